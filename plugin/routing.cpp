@@ -6,20 +6,28 @@
 
 #include "actions/actions.h"
 #include "hostlink/host_link.h"
+#include "platform/wipe.h"
 #include "plugin/catalogue.h"
 #include "ui/dialogs.h"
 
 namespace varkesh::plugin {
 
-using hostlink::ReadHostString;
 using hostlink::SetHostVariable;
 
 bool ExecAction(int32_t action, char** parameters) {
   const int count = ParameterCount(action);
   if (count == 0)
     return false;
-  std::vector<std::string> p;
-  for (int i = 0; i < count; ++i) p.push_back(ReadHostString(parameters[i]));
+
+  // The copies hold the pass phrase: made in place, never moved, and wiped on every way out.
+  struct Copies : std::vector<std::string> {
+    ~Copies() {
+      for (std::string& text : *this) platform::Wipe(text);
+    }
+  } p;
+
+  p.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) p.emplace_back(parameters[i] != nullptr ? parameters[i] : "");
   switch (action) {
     case 1:
       return RunFileCipher(p[0], p[1], p[2], p[3], p[4], p[5]);
