@@ -1,11 +1,25 @@
-# What an install puts where. On Windows: the plug-in, the tool and an install note, zipped by
-# `cmake --build … --target package` into varkesh-<version>-win32.zip. Elsewhere, packed into a
+# What an install puts where. On Windows: the plug-in, the tool (32-bit, and the 64-bit one in
+# x64/) and an install note, zipped by `cmake --build … --target package` into
+# varkesh-<version>-win32.zip. Elsewhere, packed into a
 # .deb by the same target: the tool with its manual page and bash completion, and the library
 # (static and shared) with its public headers <varkesh/…>, a CMake package (find_package(Varkesh)
 # gives Varkesh::varkesh) and a pkg-config file (varkesh.pc).
-if(WIN32)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  # The 64-bit build ships only its tool, inside the 32-bit build's zip; its plug-in is a test
+  # build (the host loads 32-bit plug-ins only).
+  install(TARGETS varkesh RUNTIME DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME varkesh-${PROJECT_VERSION}-win64-tool)
+  include(CPack)
+  return()
+elseif(WIN32)
   install(TARGETS varkesh_plugin RUNTIME DESTINATION . LIBRARY DESTINATION .)
   install(TARGETS varkesh RUNTIME DESTINATION .)
+  # The 64-bit tool beside the 32-bit one, from the 64-bit build.
+  set(VARKESH_WIN64_CLI "" CACHE FILEPATH "The 64-bit Windows build's varkesh.exe, for the zip")
+  if(VARKESH_WIN64_CLI)
+    install(PROGRAMS ${VARKESH_WIN64_CLI} DESTINATION x64)
+  endif()
   varkesh_install_note(${PROJECT_SOURCE_DIR}/packaging/windows/INSTALL.txt.in
                        ${PROJECT_BINARY_DIR}/INSTALL.txt)
   install(FILES ${PROJECT_BINARY_DIR}/INSTALL.txt DESTINATION .)

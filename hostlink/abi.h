@@ -5,17 +5,20 @@
 // regparm(3) + stdcall matches that exactly for up to one stack argument. With more than one,
 // GCC pushes in the opposite order (first stack argument nearest the return address), so a
 // function type with several stack arguments declares them in reverse: see
-// RegisterActionCallback. Elsewhere (the portable build and its host stand-in) everything uses
-// the native C convention with the same declarations.
+// RegisterActionCallback. Elsewhere (the portable build, the 64-bit Windows test build and
+// their host stand-in) everything uses the native C convention with the same declarations.
 #pragma once
 
 #include <cstdint>
 
 #if defined(_WIN32) && defined(__i386__)
 #  define VARKESH_HOSTCALL __attribute__((regparm(3), stdcall))
-#  define VARKESH_EXPORT extern "C" __declspec(dllexport)
 #else
 #  define VARKESH_HOSTCALL
+#endif
+#ifdef _WIN32
+#  define VARKESH_EXPORT extern "C" __declspec(dllexport)
+#else
 #  define VARKESH_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 

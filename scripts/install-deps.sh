@@ -15,8 +15,9 @@ packages=(
   libgcrypt20-dev nettle-dev libtomcrypt-dev
   # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes, and the symbolizer
   clang libclang-rt-14-dev llvm-14
-  # the Windows plug-in: cross compiler, and Wine to run its tests
-  g++-mingw-w64-i686 wine wine32:i386 fonts-wine
+  # the Windows programs: cross compilers; Wine, whose 64-bit half runs the Windows suites on
+  # any x86-64 kernel; qemu for the 32-bit program where the kernel runs no 32-bit programs
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 fonts-wine qemu-user-static
 )
 
 missing=()

@@ -424,7 +424,7 @@ TEST_F(Dialogs, TheAboutBox) {
   for (size_t i = 0; i < 3; ++i) {
     const host::ShellRequest& r = report.shell[i];
     EXPECT_EQ(r.file, targets[i]);
-    EXPECT_EQ(r.size, 60u);
+    EXPECT_EQ(r.size, sizeof(void*) == 4 ? 60u : 112u);  // SHELLEXECUTEINFOW's own size
     EXPECT_EQ(r.mask, 0x40u);
     EXPECT_TRUE(r.owner_is_desktop);
     EXPECT_EQ(r.verb, std::nullopt);

@@ -1,17 +1,27 @@
 # Checks that only make sense for the Windows build.
 
 # The export table and the imports of the .nbp (no Wine needed).
-find_program(VARKESH_OBJDUMP ${CMAKE_CXX_COMPILER_TARGET}objdump NAMES i686-w64-mingw32-objdump REQUIRED)
+find_program(VARKESH_OBJDUMP ${triple}-objdump REQUIRED)
 add_test(NAME plugin_exports COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${VARKESH_OBJDUMP}
          -DPLUGIN=$<TARGET_FILE:varkesh_plugin> -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
 
-# The calling convention, against a caller and a callee written in assembly.
-enable_language(ASM)
-add_executable(test_convention ${CMAKE_CURRENT_LIST_DIR}/convention_test.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/host_convention.S)
-target_link_libraries(test_convention PRIVATE varkesh_test_support varkesh_warnings)
-add_dependencies(test_convention varkesh_plugin)
-add_test(NAME convention COMMAND test_convention)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # The 32-bit plug-in's own risks, in one program so that an emulator starts it once: the
+  # host's calling convention against a caller and a callee written in assembly, a stack aligned
+  # to 4 bytes only on entry into every export and kernel, sizes of 4 GiB and more, and the
+  # format vectors through the exports.
+  enable_language(ASM)
+  add_executable(test_windows32 ${CMAKE_CURRENT_LIST_DIR}/convention_test.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/abi32_test.cpp ${CMAKE_CURRENT_LIST_DIR}/host_convention.S)
+  target_link_libraries(test_windows32 PRIVATE varkesh_test_support varkesh_warnings)
+  add_dependencies(test_windows32 varkesh_plugin)
+  add_test(NAME windows32 COMMAND test_windows32)
+  set_tests_properties(windows32 PROPERTIES LABELS windows32)
+endif()
+
+if(NOT VARKESH_WINDOWS_SUITES)
+  return()
+endif()
 
 # Files written by the plug-in under Wine are read by the Linux tool and the other way round,
 # for every cipher (needs the native build's varkesh).
@@ -37,6 +47,8 @@ add_test(NAME code_pages_under_wine
 # The version resources and the install note of the package.
 add_executable(test_windows_package ${CMAKE_CURRENT_LIST_DIR}/package_test.cpp)
 target_link_libraries(test_windows_package PRIVATE varkesh_test_support varkesh_warnings version)
+# The 32-bit build's files too, where that build is at hand: those are the ones we ship.
+set(VARKESH_WIN32_BIN "" CACHE PATH "The 32-bit Windows build's bin folder, for the package test")
 target_compile_definitions(test_windows_package PRIVATE
-  VARKESH_INSTALL_NOTE="${PROJECT_BINARY_DIR}/INSTALL.txt")
+  VARKESH_INSTALL_NOTE="${PROJECT_BINARY_DIR}/INSTALL.txt" VARKESH_WIN32_BIN="${VARKESH_WIN32_BIN}")
 add_test(NAME windows_package COMMAND test_windows_package)

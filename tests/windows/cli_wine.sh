@@ -19,9 +19,10 @@ same() { cmp -s "$1" "$2" || fail "$3"; }
 # Straight through Wine, so that the program's standard streams are the ones given here. Its
 # output goes to files: Wine's helper processes may hold a pipe open after the program ends.
 # A UTF-8 locale that glibc has: names pass unchanged, and the ANSI code page is 1252.
+loader=$("$(dirname "$wine_run")/wine-loader.sh" "$exe")
 win() {
   env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8 \
-    timeout -k 5 120 wine "$exe" "$@"
+    WINELOADER="$loader" timeout -k 5 120 "$loader" "$exe" "$@"
 }
 
 {

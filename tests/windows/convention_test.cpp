@@ -4,18 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/win32.h"
+#include "tests/windows/host_call.h"
 
 extern "C" {
-uint32_t varkesh_call_hostconv(void* fn,
-                               uint32_t eax,
-                               uint32_t edx,
-                               uint32_t ecx,
-                               const uint32_t* stack_args,
-                               uint32_t count,
-                               uint32_t* popped);
 void varkesh_register_action_callee();
 void varkesh_on_register_action(int32_t id,
                                 const char* name,
@@ -51,7 +45,7 @@ extern "C" void varkesh_on_register_action(int32_t id,
 
 namespace {
 
-uint32_t Arg(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+using varkesh::test::Arg;
 
 class Convention : public testing::Test {
  protected:
@@ -60,20 +54,13 @@ class Convention : public testing::Test {
     ASSERT_NE(module_, nullptr);
   }
 
-  void* Export(const char* name) { return reinterpret_cast<void*>(GetProcAddress(module_, name)); }
-
   // Calls an export as the host does; returns EAX and checks how many stack bytes it removed.
   uint32_t Call(const char* name,
                 std::vector<uint32_t> registers,
                 std::vector<uint32_t> stack,
                 uint32_t expect_popped) {
-    registers.resize(3);
-    uint32_t popped = 0xFFFF;
-    const uint32_t eax =
-        varkesh_call_hostconv(Export(name), registers[0], registers[1], registers[2], stack.data(),
-                              static_cast<uint32_t>(stack.size()), &popped);
-    EXPECT_EQ(popped, expect_popped) << name;
-    return eax;
+    return varkesh::test::HostCaller(module_).Call(name, std::move(registers), std::move(stack),
+                                                   expect_popped);
   }
 
   HMODULE module_ = nullptr;

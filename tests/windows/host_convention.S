@@ -5,8 +5,11 @@
         .text
 
 # uint32_t varkesh_call_hostconv(void* fn, uint32_t eax, uint32_t edx, uint32_t ecx,
-#                                const uint32_t* stack_args, uint32_t count, uint32_t* popped)
-# cdecl. Calls fn as the host does and stores how many stack bytes fn removed in *popped.
+#                                const uint32_t* stack_args, uint32_t count, uint32_t* popped,
+#                                uint32_t pad)
+# cdecl. Calls fn as the host does and stores how many stack bytes fn removed in *popped. The
+# stack is first aligned to 16 bytes and then lowered by pad, so that the caller chooses where
+# fn's stack starts relative to a 16-byte boundary (the host promises only 4).
         .globl  _varkesh_call_hostconv
 _varkesh_call_hostconv:
         pushl   %ebp
@@ -14,6 +17,8 @@ _varkesh_call_hostconv:
         pushl   %ebx
         pushl   %esi
         pushl   %edi
+        andl    $-16, %esp
+        subl    36(%ebp), %esp
         movl    24(%ebp), %esi          # stack_args
         movl    28(%ebp), %ecx          # count
         xorl    %ebx, %ebx

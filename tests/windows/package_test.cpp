@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32.h"
 #include "tests/test_platform.h"
@@ -20,9 +22,15 @@ std::wstring Wide(const char* path) {
 }
 
 TEST(WindowsPackage, ProgramsCarryVersionInformation) {
-  for (const auto& [path, type] : {std::pair{VARKESH_PLUGIN, VFT_DLL}, {VARKESH_CLI, VFT_APP}}) {
+  std::vector<std::pair<std::string, DWORD>> files = {{VARKESH_PLUGIN, VFT_DLL},
+                                                      {VARKESH_CLI, VFT_APP}};
+  if (const std::string win32 = VARKESH_WIN32_BIN; !win32.empty()) {
+    files.emplace_back(win32 + "/varkesh.nbp", VFT_DLL);
+    files.emplace_back(win32 + "/varkesh.exe", VFT_APP);
+  }
+  for (const auto& [path, type] : files) {
     SCOPED_TRACE(path);
-    const std::wstring file = Wide(path);
+    const std::wstring file = Wide(path.c_str());
     const DWORD size = GetFileVersionInfoSizeW(file.c_str(), nullptr);
     ASSERT_GT(size, 0u);
     std::string data(size, '\0');
