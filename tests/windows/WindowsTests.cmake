@@ -44,6 +44,12 @@ add_test(NAME code_pages_under_wine
                  ${PROJECT_BINARY_DIR}/wineprefix $<TARGET_FILE:varkesh-host>
                  $<TARGET_FILE:varkesh_plugin> $<TARGET_FILE:varkesh>)
 
+# The plug-in's file action on a disk that fills up: the old destination stays, nothing is left.
+add_test(NAME disk_full_under_wine
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/disk_full.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
+                 ${PROJECT_BINARY_DIR}/wineprefix $<TARGET_FILE:varkesh-host>
+                 $<TARGET_FILE:varkesh_plugin>)
+
 # The version resources and the install note of the package.
 add_executable(test_windows_package ${CMAKE_CURRENT_LIST_DIR}/package_test.cpp)
 target_link_libraries(test_windows_package PRIVATE varkesh_test_support varkesh_warnings version)

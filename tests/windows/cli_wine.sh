@@ -44,9 +44,11 @@ printf '%s' "$text" | fold -w 4 | win decrypt "${opts[@]}" --text - >"$work/win.
 printf 'line one' >"$work/linux.text"
 same "$work/linux.text" "$work/win.text" "a wrapped text, decrypted without CR"
 
-# Greek and Japanese: outside the ANSI code page.
+# Greek, Japanese and Cyrillic: outside the ANSI code page.
 name="Ωμέγα-日本.dat"
+cyrillic="Файл.dat"
 cp "$work/plain" "$work/$name"
+cp "$work/plain" "$work/$cyrillic"
 printf 'other' >"$work/other.dat"
 sum=$(cut -d' ' -f1 "$work/linux.sum")
 (cd "$work" && win hash -a md5 "$name" "*.dat") >"$work/names.sum" || fail "hashing by name"
@@ -55,6 +57,7 @@ sum=$(cut -d' ' -f1 "$work/linux.sum")
   printf '%s  %s\n' "$sum" "$name"
   (cd "$work" && "$varkesh" hash -a md5 other.dat)
   printf '%s  %s\n' "$sum" "$name"
+  printf '%s  %s\n' "$sum" "$cyrillic"
 } >"$work/expected.sum"
 same "$work/expected.sum" "$work/names.sum" "a name outside the code page, and a wildcard"
 (cd "$work" && win encrypt "${opts[@]}" "$name" "$name.enc") || fail "encrypting by name"
