@@ -50,6 +50,10 @@ add_test(NAME disk_full_under_wine
                  ${PROJECT_BINARY_DIR}/wineprefix $<TARGET_FILE:varkesh-host>
                  $<TARGET_FILE:varkesh_plugin>)
 
+# The dialogs and the About box, scripted and captured, look exactly as the pictures in docs/.
+add_test(NAME dialog_pictures_match_docs
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshots.sh --check ${PROJECT_BINARY_DIR})
+
 # The version resources and the install note of the package.
 add_executable(test_windows_package ${CMAKE_CURRENT_LIST_DIR}/package_test.cpp)
 target_link_libraries(test_windows_package PRIVATE varkesh_test_support varkesh_warnings version)
