@@ -42,7 +42,9 @@ cmake --preset mingw-x86_64 -DVARKESH_NATIVE_CLI="$PWD/build/release/bin/varkesh
   -DVARKESH_WIN32_BIN="$PWD/build/mingw-i686/bin" >/dev/null
 cmake --build --preset mingw-x86_64 -j "$jobs"
 ctest --preset mingw-x86_64 -j "$jobs" --output-junit "$reports/lane64.xml" || windows=1
-WINEPREFIX="$PWD/build/mingw-x86_64/wineprefix" wineserver -k 2>/dev/null || true
+for prefix in build/mingw-x86_64/wineprefix*; do
+  WINEPREFIX="$PWD/$prefix" wineserver -k 2>/dev/null || true
+done
 
 echo "== the 32-bit build's own risks"
 ctest --preset mingw-i686 -LE windows32 --output-junit "$reports/static32.xml" || windows=1

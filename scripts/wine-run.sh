@@ -34,7 +34,7 @@ if [[ ! -f $prefix/.varkesh-ready ]]; then
   ) 9>"$prefix.lock"
 fi
 # Keep the server alive between the many short runs of a test session.
-wineserver -p 600 </dev/null >/dev/null 2>&1 || true
+wineserver -p 60 </dev/null >/dev/null 2>&1 || true
 # Wine's helper processes outlive the program and would hold a pipe on our output open (and
 # keep a caller such as ctest waiting), so the program writes to a file that is copied out.
 log=$(mktemp)
