@@ -108,8 +108,12 @@ platform::SecretText ReadHiddenLine(const char* prompt) {
       ended = true;
       break;
     }
-    if (unit == L'\r' || unit == L'\n')
+    // The console hands over a line ending in CR LF: the LF ends it. Stopping at the CR would
+    // leave the LF to end the next prompt at once (the confirmation of a new pass phrase).
+    if (unit == L'\n')
       break;
+    if (unit == L'\r')
+      continue;
     if (units.size() == units.capacity()) {
       // Grown by hand, so that no copy of what was typed is left in memory given back.
       std::wstring larger;

@@ -44,6 +44,16 @@ add_test(NAME code_pages_under_wine
                  ${PROJECT_BINARY_DIR}/wineprefix $<TARGET_FILE:varkesh-host>
                  $<TARGET_FILE:varkesh_plugin> $<TARGET_FILE:varkesh>)
 
+# The pass phrase typed on the Windows console (Wine makes one of a terminal): asked twice when
+# encrypting, not echoed, Cyrillic intact.
+find_program(VARKESH_PYTHON3 python3 REQUIRED)
+if(VARKESH_NATIVE_CLI)
+  add_test(NAME console_prompt
+           COMMAND ${VARKESH_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/console_prompt.py
+                   ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${PROJECT_BINARY_DIR}/wineprefix
+                   $<TARGET_FILE:varkesh> ${VARKESH_NATIVE_CLI})
+endif()
+
 # The plug-in's file action on a disk that fills up: the old destination stays, nothing is left.
 add_test(NAME disk_full_under_wine
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/disk_full.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
