@@ -6,12 +6,14 @@
 #   scripts/test-windows-32.sh BUILD-DIR
 # Its last line says where the program ran ("32-bit Wine" or "emulated"), for scripts/test.sh.
 #
-# Under the emulator the program takes about a minute to start, and now and then the emulated
-# Wine dies or stalls when its server interrupts it with a signal, through no fault of the
-# program. So a start that ends without GoogleTest's summary is followed by another that runs
-# only the tests not yet finished; a test cut short twice fails. A failed test is never retried.
-# qemu 7.2 computes the vector AES instructions wrongly (our Linux suites show it under
-# qemu-x86_64), so they are masked there.
+# Under the emulator (qemu 7.2) the program takes about a minute to start, and the emulated
+# Wine crashes at random addresses once it runs a second copy of a DLL, or one it unloaded and
+# loaded again. So there the plug-in is loaded once per start, and the check of every
+# processor path gets a start per path (VARKESH_CPU) instead of a copy of the plug-in per path;
+# a start that ends without GoogleTest's summary is followed by one that runs the tests not yet
+# finished, and a test cut short twice fails. A failed test is never retried. qemu 7.2 also
+# computes the vector AES instructions wrongly (our Linux suites show it under qemu-x86_64), so
+# they are masked there. About 5 minutes in all, 2 of them making the Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
@@ -53,15 +55,15 @@ finished=() # tests that passed or failed, and those left out
 if [[ $where == emulated ]]; then
   export VARKESH_CPU=-vaes VARKESH_WINE_TIMEOUT=300
   starts=4
-  # The emulated Wine runs code that was unloaded and loaded again, or a second copy of a DLL,
-  # wrongly (it crashes at random addresses). The check of each processor path loads a copy of
-  # the plug-in per path, so here only the best path runs, through the plug-in loaded once.
-  echo "!! emulated: CpuPaths/HostStack.* (a copy of the plug-in for each processor path) left out"
+  # The emulated Wine runs a second copy of a DLL, or one unloaded and loaded again, wrongly
+  # (it crashes at random addresses). The check of each processor path loads a copy of the
+  # plug-in per path, so here each path gets a start of its own instead (below).
   finished+=('CpuPaths/HostStack.*')
 fi
 
 log=$(mktemp)
-trap 'rm -f "$log"; cleanup' EXIT
+all=$(mktemp) # every start's output
+trap 'rm -f "$log" "$all"; cleanup' EXIT
 declare -A cut=()
 status=1
 for ((start = 1; start <= starts; ++start)); do
@@ -69,7 +71,7 @@ for ((start = 1; start <= starts; ++start)); do
   ((${#finished[@]} == 0)) || filter=--gtest_filter=-$(IFS=:; echo "${finished[*]}")
   run=0
   scripts/wine-run.sh "$prefix" "$program" $filter >"$log" 2>&1 || run=$?
-  cat "$log"
+  cat "$log" | tee -a "$all"
   if grep -qa '^\[  PASSED  \]\|^\[  FAILED  \] [0-9]* tests\?, listed below' "$log"; then
     status=$run
     break
@@ -90,6 +92,31 @@ for ((start = 1; start <= starts; ++start)); do
     fi
   fi
 done
+# Under the emulator, the plug-in on each processor path but the best one (which ran above), a
+# start each: every export and kernel from a misaligned stack, giving the same results.
+if [[ $where == emulated && $status == 0 ]]; then
+  reference=$(grep -ao '^results digest: [0-9A-F]*' "$all" | head -1)
+  mapfile -t paths < <(grep -ao '^cpu path: .*' "$all" | cut -c11- | tr -d '\r' | sort -u)
+  best=$(grep -ao '^cpu path: .*' "$all" | tail -1 | cut -c11- | tr -d '\r')
+  for features in "${paths[@]}"; do
+    [[ $features != "$best" ]] || continue
+    name="CpuPaths/HostStack.EveryExportAndKernelRunsFromAnyFourByteBoundary/$features"
+    for attempt in 1 2; do
+      run=0
+      VARKESH_CPU=$features scripts/wine-run.sh "$prefix" "$program" \
+        --gtest_filter='HostStackDefault.*' >"$log" 2>&1 || run=$?
+      grep -qa '^\[  PASSED  \]\|^\[  FAILED  \]' "$log" && break
+      echo "!! the emulated program ended early (status $run) on path $features"
+    done
+    grep -a '^\[  FAILED\|Failure\|^results digest' "$log" || true
+    if [[ $run == 0 ]] && grep -qa "^$reference" "$log"; then
+      echo "[       OK ] $name (a start of its own)"
+    else
+      echo "[  FAILED  ] $name (a start of its own)"
+      echo "$name" >>"$log.failed"
+    fi
+  done
+fi
 if [[ -s $log.failed ]]; then
   echo "!! failed in an earlier start: $(tr '\n' ' ' <"$log.failed")"
   status=1

@@ -21,8 +21,7 @@ STAGE_SUITES = {
     "Vectors/Exports": "format vectors through the exports (32-bit)",
     "LargeFiles": "4 GiB and more through the file actions (32-bit)",
 }
-# Left out under the emulator, which runs a second copy of a DLL wrongly; said, not failed.
-EMULATOR_LEAVES_OUT = {"CpuPaths/HostStack"}
+
 
 
 def junit(path):
@@ -44,10 +43,8 @@ def junit(path):
 def stage(path):
     """({suite: result}, where) from the 32-bit program's output."""
     text = Path(path).read_text(errors="replace") if Path(path).is_file() else ""
-    lines = text.strip().splitlines()
-    where = lines[-1].strip() if lines else "not at all"
-    if where not in ("32-bit Wine", "emulated"):
-        where = "not at all"
+    said = [line.strip() for line in text.splitlines() if line.strip() in ("32-bit Wine", "emulated")]
+    where = said[-1] if said else "not at all"
     results = {}
     for suite in STAGE_SUITES:
         ok = re.findall(r"^\[       OK \] " + re.escape(suite) + r"\.", text, re.M)
@@ -65,15 +62,10 @@ def main():
     rows = []
     for name in sorted(set(lane64) | set(static32)):
         rows.append((name, lane64.get(name, "-"), static32.get(name, "-")))
-    left_out = []
     for suite, title in STAGE_SUITES.items():
         result = stage32[suite]
-        if result == "not run" and where == "emulated" and suite in EMULATOR_LEAVES_OUT:
-            left_out.append((title, "-", "left out (emulated)"))
-            continue
         rows.append((title, "-", result if result == "not run" else f"{result} ({where})"))
 
-    rows += left_out
     width = max(len(r[0]) for r in rows)
     print()
     print("Windows suites: where they ran")
@@ -84,12 +76,9 @@ def main():
     bad = [r for r in rows if any(c.startswith(("failed", "not run")) for c in r[1:])]
     if not lane64:
         bad.append(("64-bit lane", "not run", ""))
-    if left_out:
-        print(f"left out under the emulator, for want of a kernel that runs 32-bit programs: "
-              f"{', '.join(r[0] for r in left_out)}")
     print()
     print(f"{len(rows) - len(bad)} passed, {len(bad)} failed or not run" if bad else
-          f"every Windows suite passed: {len(rows) - len(left_out)} rows, the 32-bit program {where}")
+          f"every Windows suite passed: {len(rows)} rows, the 32-bit program {where}")
     return 1 if bad else 0
 
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,14 +148,25 @@ std::vector<std::string> EveryAction(const Plugin& plugin, const ScratchDir& dir
   return results;
 }
 
-// The plug-in as the host loads it, on the best path the processor offers.
+// The plug-in as the host loads it, on the path VARKESH_CPU leaves it (the best one when unset).
+// It prints its results' digest and the processor paths, so that a start per path can be run
+// and compared where a second copy of the plug-in cannot be loaded (see
+// scripts/test-windows-32.sh).
 TEST(HostStackDefault, EveryExportAndKernelRunsFromAnyFourByteBoundary) {
   const ScratchDir dir;
   const std::vector<uint8_t> plain = PatternBytes(4099, 32);
   WriteFile(dir / "plain", std::string(plain.begin(), plain.end()));
   const HMODULE module = LoadLibraryA(VARKESH_PLUGIN);
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(EveryAction(Plugin(module), dir).size(), 19u * 2 + 3 * 2);
+  const std::vector<std::string> results = EveryAction(Plugin(module), dir);
+  EXPECT_EQ(results.size(), 19u * 2 + 3 * 2);
+  std::string all;
+  for (const std::string& result : results) all += result + '\n';
+  std::printf("results digest: %s\n", HashSum(HashByName("sha256"), all).c_str());
+  for (const detail::CpuPath& path : detail::CpuPaths()) {
+    std::printf("cpu path: %s\n",
+                path.features == 0 ? "portable" : detail::CpuFeatureNames(path.features).c_str());
+  }
 }
 
 // A copy of the plug-in for each processor path: each copy chooses its kernels from
