@@ -4,6 +4,11 @@
 # .deb by the same target: the tool with its manual page and bash completion, and the library
 # (static and shared) with its public headers <varkesh/…>, a CMake package (find_package(Varkesh)
 # gives Varkesh::varkesh) and a pkg-config file (varkesh.pc).
+if(WIN32)
+  # Made in both Windows builds, whose suites check it; shipped by the 32-bit one.
+  varkesh_install_note(${PROJECT_SOURCE_DIR}/packaging/windows/INSTALL.txt.in
+                       ${PROJECT_BINARY_DIR}/INSTALL.txt)
+endif()
 if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
   # The 64-bit build ships only its tool, inside the 32-bit build's zip; its plug-in is a test
   # build (the host loads 32-bit plug-ins only).
@@ -20,8 +25,6 @@ elseif(WIN32)
   if(VARKESH_WIN64_CLI)
     install(PROGRAMS ${VARKESH_WIN64_CLI} DESTINATION x64)
   endif()
-  varkesh_install_note(${PROJECT_SOURCE_DIR}/packaging/windows/INSTALL.txt.in
-                       ${PROJECT_BINARY_DIR}/INSTALL.txt)
   install(FILES ${PROJECT_BINARY_DIR}/INSTALL.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME varkesh-${PROJECT_VERSION}-win32)
