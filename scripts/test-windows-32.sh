@@ -51,7 +51,7 @@ elif ! wine --version >/dev/null 2>&1; then
 fi
 
 starts=1
-finished=() # tests that passed or failed, and those left out
+finished=() # tests that passed or failed, and those run otherwise
 if [[ $where == emulated ]]; then
   export VARKESH_CPU=-vaes VARKESH_WINE_TIMEOUT=300
   starts=4
@@ -71,7 +71,7 @@ for ((start = 1; start <= starts; ++start)); do
   ((${#finished[@]} == 0)) || filter=--gtest_filter=-$(IFS=:; echo "${finished[*]}")
   run=0
   scripts/wine-run.sh "$prefix" "$program" $filter >"$log" 2>&1 || run=$?
-  cat "$log" | tee -a "$all"
+  tee -a "$all" <"$log"
   if grep -qa '^\[  PASSED  \]\|^\[  FAILED  \] [0-9]* tests\?, listed below' "$log"; then
     status=$run
     break

@@ -5,7 +5,7 @@
 
 LANE64.xml and STATIC32.xml are ctest's JUnit reports of the 64-bit build's suites and of the
 32-bit build's checks that need no Wine; STAGE32.log is scripts/test-windows-32.sh's output,
-whose last line says where the 32-bit program ran. A suite that did not run shows as such and
+which says where the 32-bit program ran. A suite that did not run shows as such and
 fails the table (exit status 1), as a failed one does.
 """
 import re
@@ -21,7 +21,6 @@ STAGE_SUITES = {
     "Vectors/Exports": "format vectors through the exports (32-bit)",
     "LargeFiles": "4 GiB and more through the file actions (32-bit)",
 }
-
 
 
 def junit(path):

@@ -137,4 +137,19 @@ std::vector<VectorRecord> LoadVectors(std::string_view folder,
   return records;
 }
 
+std::vector<VectorRecord> FormatToolSample(int key_hash) {
+  std::vector<VectorRecord> sample;
+  for (const VectorRecord& record :
+       LoadVectors("formats", {"Cipher", "KeyHash", "PassPhrase", "In", "Out"})) {
+    const std::vector<uint8_t> in = record.Bytes("In");
+    const bool text_ok =
+        in.size() > 8 && !record.Sha256("Out") && std::find(in.begin(), in.end(), 0) == in.end();
+    if (key_hash >= 0 && record.Number("KeyHash") != static_cast<uint64_t>(key_hash))
+      continue;
+    if (record.section == "File" ? in.size() == 8193 : text_ok)
+      sample.push_back(record);
+  }
+  return sample;
+}
+
 }  // namespace varkesh::test

@@ -47,4 +47,9 @@ std::vector<VectorRecord> LoadVectors(std::string_view folder,
 
 std::string VectorDir();
 
+// The format records the tools take (tests/vectors/formats, optionally only those keyed with
+// `key_hash`): strings longer than a 64-bit block, short enough to be written out, that cross
+// the host as texts (no zero byte); files of one chunk and one byte.
+std::vector<VectorRecord> FormatToolSample(int key_hash = -1);
+
 }  // namespace varkesh::test

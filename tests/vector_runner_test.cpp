@@ -242,23 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(LoadVectors("formats", {"Cipher", "KeyHash", "PassPhrase", "In", "Out"})),
     RecordName);
 
-// The sample for the tools: strings longer than a 64-bit block, short enough to be written out,
-// that cross the host as texts (no zero byte); files of one chunk and one byte.
-std::vector<VectorRecord> ToolSample(int key_hash = -1) {
-  std::vector<VectorRecord> sample;
-  for (const VectorRecord& record :
-       LoadVectors("formats", {"Cipher", "KeyHash", "PassPhrase", "In", "Out"})) {
-    const Bytes in = record.Bytes("In");
-    const bool text_ok =
-        in.size() > 8 && !record.Sha256("Out") && std::find(in.begin(), in.end(), 0) == in.end();
-    if (key_hash >= 0 && record.Number("KeyHash") != static_cast<uint64_t>(key_hash))
-      continue;
-    if (record.section == "File" ? in.size() == 8193 : text_ok)
-      sample.push_back(record);
-  }
-  return sample;
-}
-
 // The tools are public so that a test can name them as pointers to members.
 class FormatVectorsThroughTools : public testing::TestWithParam<VectorRecord> {
  public:
@@ -343,14 +326,14 @@ TEST_P(FormatVectorsThroughCli, CommandLine) { CheckBothWays(&FormatVectorsThrou
 
 INSTANTIATE_TEST_SUITE_P(Vectors,
                          FormatVectorsThroughTools,
-                         testing::ValuesIn(ToolSample()),
+                         testing::ValuesIn(FormatToolSample()),
                          RecordName);
 
 #ifndef _WIN32
 // A process per call: the tool takes the part of the sample keyed with SHA-512 (every cipher).
 INSTANTIATE_TEST_SUITE_P(Vectors,
                          FormatVectorsThroughCli,
-                         testing::ValuesIn(ToolSample(8)),
+                         testing::ValuesIn(FormatToolSample(8)),
                          RecordName);
 #endif
 

@@ -3,7 +3,6 @@
 // through the caller written in assembly, on this one thread (an emulator may run no other).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +59,6 @@ class ScratchDir {
 
   std::string operator/(const char* name) const { return (path_ / name).string(); }
 
-  const std::filesystem::path& path() const { return path_; }
-
  private:
   std::filesystem::path path_;
 };
@@ -70,7 +67,7 @@ class ScratchDir {
 // entry `offset` bytes above a 16-byte boundary.
 class Plugin {
  public:
-  explicit Plugin(HMODULE module) : module_(module), host_(module) {}
+  explicit Plugin(HMODULE module) : host_(module) {}
 
   void Register(uint32_t offset) const {
     char* slots[3] = {};
@@ -110,12 +107,20 @@ class Plugin {
     return reinterpret_cast<const char*>(host_.Call("VarkeshLastError", {}, {}, 0, offset));
   }
 
-  HMODULE module() const { return module_; }
-
  private:
-  HMODULE module_;
   HostCaller host_;
 };
+
+// The VARKESH_CPU value that selects `path`.
+std::string Features(const detail::CpuPath& path) {
+  return path.features == 0 ? "portable" : detail::CpuFeatureNames(path.features);
+}
+
+// The source file of EveryAction.
+void WritePlain(const ScratchDir& dir) {
+  const std::vector<uint8_t> plain = PatternBytes(4099, 32);
+  WriteFile(dir / "plain", std::string(plain.begin(), plain.end()));
+}
 
 // Every action with every cipher and hash; what they gave, in order. Each call's stack starts
 // 0, 4 or 8 bytes above a 16-byte boundary in turn, never where a compiler that assumes
@@ -154,8 +159,7 @@ std::vector<std::string> EveryAction(const Plugin& plugin, const ScratchDir& dir
 // scripts/test-windows-32.sh).
 TEST(HostStackDefault, EveryExportAndKernelRunsFromAnyFourByteBoundary) {
   const ScratchDir dir;
-  const std::vector<uint8_t> plain = PatternBytes(4099, 32);
-  WriteFile(dir / "plain", std::string(plain.begin(), plain.end()));
+  WritePlain(dir);
   const HMODULE module = LoadLibraryA(VARKESH_PLUGIN);
   ASSERT_NE(module, nullptr);
   const std::vector<std::string> results = EveryAction(Plugin(module), dir);
@@ -164,8 +168,7 @@ TEST(HostStackDefault, EveryExportAndKernelRunsFromAnyFourByteBoundary) {
   for (const std::string& result : results) all += result + '\n';
   std::printf("results digest: %s\n", HashSum(HashByName("sha256"), all).c_str());
   for (const detail::CpuPath& path : detail::CpuPaths()) {
-    std::printf("cpu path: %s\n",
-                path.features == 0 ? "portable" : detail::CpuFeatureNames(path.features).c_str());
+    std::printf("cpu path: %s\n", Features(path).c_str());
   }
 }
 
@@ -176,8 +179,7 @@ class HostStack : public testing::TestWithParam<size_t> {
  protected:
   static std::vector<std::string> Run(size_t path_index, const ScratchDir& dir) {
     const detail::CpuPath& path = detail::CpuPaths()[path_index];
-    const std::string features =
-        path.features == 0 ? "portable" : detail::CpuFeatureNames(path.features);
+    const std::string features = Features(path);
     SCOPED_TRACE("cpu path " + path.name + " (" + features + ")");
     const std::string copy = dir / ("varkesh-" + std::to_string(path_index) + ".nbp").c_str();
     std::filesystem::copy_file(VARKESH_PLUGIN, copy);
@@ -199,8 +201,7 @@ class HostStack : public testing::TestWithParam<size_t> {
 
 TEST_P(HostStack, EveryExportAndKernelRunsFromAnyFourByteBoundary) {
   const ScratchDir dir;
-  const std::vector<uint8_t> plain = PatternBytes(4099, 32);
-  WriteFile(dir / "plain", std::string(plain.begin(), plain.end()));
+  WritePlain(dir);
   const std::vector<std::string> results = Run(GetParam(), dir);
   static std::vector<std::string> portable;  // path 0's, once per process
   if (GetParam() == 0) {
@@ -226,21 +227,7 @@ INSTANTIATE_TEST_SUITE_P(CpuPaths,
                          testing::Range(size_t{0}, detail::CpuPaths().size()),
                          PathName);
 
-// The format vectors through the exports: strings that cross the host as texts, and files of
-// one chunk and a byte.
-std::vector<VectorRecord> ExportSample() {
-  std::vector<VectorRecord> sample;
-  for (const VectorRecord& record :
-       LoadVectors("formats", {"Cipher", "KeyHash", "PassPhrase", "In", "Out"})) {
-    const std::vector<uint8_t> in = record.Bytes("In");
-    const bool text =
-        !record.Sha256("Out") && in.size() > 8 && std::find(in.begin(), in.end(), 0) == in.end();
-    if (record.section == "File" ? in.size() == 8193 : text)
-      sample.push_back(record);
-  }
-  return sample;
-}
-
+// The format vectors through the exports: the tools' sample of strings and files.
 // The plug-in is loaded once for the suite, as a host keeps it.
 class Exports : public testing::TestWithParam<VectorRecord> {
  protected:
@@ -283,7 +270,7 @@ std::string RecordName(const testing::TestParamInfo<VectorRecord>& param) {
   return param.param.Name();
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, Exports, testing::ValuesIn(ExportSample()), RecordName);
+INSTANTIATE_TEST_SUITE_P(Vectors, Exports, testing::ValuesIn(FormatToolSample()), RecordName);
 
 // A source of 4 GiB and 5 bytes goes through the file actions whole. It is sparse: only the
 // reading and computing take time. The expected values come from the 64-bit build.
