@@ -23,6 +23,10 @@ if(NOT VARKESH_WINDOWS_SUITES)
   return()
 endif()
 
+# The suites that show dialogs share the prefix's one desktop: a dialog opening in one would
+# take the activation, and with it the focus, from a dialog the other is checking.
+set_tests_properties(dialogs plugin PROPERTIES RESOURCE_LOCK wine_desktop)
+
 # Files written by the plug-in under Wine are read by the Linux tool and the other way round,
 # for every cipher (needs the native build's varkesh).
 set(VARKESH_NATIVE_CLI "" CACHE FILEPATH "The Linux varkesh, for the interoperability test")
