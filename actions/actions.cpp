@@ -1,9 +1,9 @@
 #include "actions/actions.h"
 
-#include "actions/file_streams.h"
-#include "actions/tables.h"
+#include "files/files.h"
+#include "files/streams.h"
+#include "formats/action_hashes.h"
 #include "hostlink/integer_rule.h"
-#include "platform/files.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"
 
@@ -38,14 +38,14 @@ bool RunFileCipher(const std::string& source,
                    const std::string& cipher_index,
                    const std::string& key_hash_index,
                    const std::string& direction) {
-  if (!platform::IsExistingFile(source))
+  if (!files::IsExistingFile(source))
     return false;
   const CipherChoice choice = ReadCipherChoice(cipher_index, key_hash_index, direction);
-  using platform::Sharing;
-  platform::InputFile in = platform::InputFile::Open(source, Sharing::kNothing);
+  using files::Sharing;
+  files::InputFile in = files::InputFile::Open(source, Sharing::kNothing);
   // The destination is replaced only when everything was written: a full disk or an
   // interrupted run leaves its old contents.
-  platform::OutputFile out = platform::OutputFile::Create(destination, Sharing::kNothing, &in);
+  files::OutputFile out = files::OutputFile::Create(destination, Sharing::kNothing, &in);
   PassPhraseCipher keyed(choice.cipher, choice.key_hash, pass_phrase);
   SourceStream reader(in);
   DestinationStream writer(out);
@@ -79,7 +79,7 @@ bool RunFileHashing(const std::string& file,
   std::string sum;
   {
     // The file is opened first: a missing file is reported before a bad index.
-    platform::InputFile in = platform::InputFile::Open(file, platform::Sharing::kNothing);
+    files::InputFile in = files::InputFile::Open(file, files::Sharing::kNothing);
     const HashClass& hash = HashingActionHash(ToInteger(hash_index));
     SourceStream reader(in);
     sum = HashSum(hash, reader);

@@ -11,7 +11,7 @@
 
 #include "bench/bench.h"
 #include "bench/peers.h"
-#include "crypto/detail/cpu.h"
+#include "crypto/cpu/cpu.h"
 
 namespace varkesh::bench {
 

@@ -1,11 +1,11 @@
 #include <string>
 
-#include "actions/file_streams.h"
 #include "cli/commands.h"
 #include "cli/passphrase.h"
 #include "cli/process.h"
 #include "cli/terminal.h"
-#include "platform/files.h"
+#include "files/files.h"
+#include "files/streams.h"
 #include "platform/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"
@@ -14,10 +14,10 @@ namespace varkesh::cli {
 
 namespace {
 
-using platform::InputFile;
-using platform::OutputFile;
+using files::InputFile;
+using files::OutputFile;
+using files::Sharing;
 using platform::SecretText;
-using platform::Sharing;
 
 // Base64 broken over lines (mail, terminals) reads as one piece. The plug-in never writes
 // whitespace, so its texts decode as before.

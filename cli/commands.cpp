@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "actions/tables.h"
 #include "cli/hash_check.h"
 #include "cli/hash_files.h"
 #include "cli/process.h"
+#include "formats/action_hashes.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/guess.h"
 #include "cli/passphrase.h"
 #include "cli/process.h"
 #include "cli/terminal.h"
-#include "platform/files.h"
+#include "files/files.h"
+#include "guess/guess.h"
 #include "platform/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/io.h"
@@ -21,9 +21,13 @@ namespace varkesh::cli {
 
 namespace {
 
-using platform::InputFile;
+using files::InputFile;
+using files::Sharing;
+using guess::Candidate;
+using guess::Expectation;
+using guess::PassPhraseVariant;
+using guess::Plausibility;
 using platform::SecretText;
-using platform::Sharing;
 using text::CodePage;
 
 std::vector<const CodePage*> PagesOf(const std::vector<std::string>& names) {
@@ -273,13 +277,13 @@ int RunGuess(const GuessOptions& options) {
     text = ReadStandardInput();
   } else {
     InputFile in = InputFile::Open(data.input, Sharing::kReaders);
-    prefix.resize(kFilePrefix);
+    prefix.resize(guess::kFilePrefix);
     prefix.resize(in.Read(prefix.data(), prefix.size()));
   }
   const std::span<const uint8_t> file_prefix =
       data_on_stdin
           ? std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.value().data()),
-                                     std::min(text.value().size(), kFilePrefix))
+                                     std::min(text.value().size(), guess::kFilePrefix))
           : std::span<const uint8_t>(prefix);
 
   if (data.has_text ? text.value().empty() : file_prefix.empty())
@@ -290,7 +294,8 @@ int RunGuess(const GuessOptions& options) {
   pass_options.encrypt = false;
   std::vector<const CodePage*> missing;
   const SecretText typed = ReadPassPhrase(pass_options, data_on_stdin);
-  std::vector<PassPhraseVariant> variants = PassPhraseVariants(typed.value(), pages, &missing);
+  std::vector<PassPhraseVariant> variants =
+      guess::PassPhraseVariants(typed.value(), pages, &missing);
 
   struct Wiper {
     std::vector<PassPhraseVariant>& v;
@@ -309,13 +314,14 @@ int RunGuess(const GuessOptions& options) {
   if (variants.empty())
     throw Error("No code page holds every character of the pass phrase");
 
-  const PlausibilityModel model(pages);
+  const guess::PlausibilityModel model(pages);
   ProgressLine progress;
-  SearchSettings settings;
+  guess::SearchSettings settings;
   settings.jobs = options.jobs;
   settings.progress = [&](size_t done, size_t total) { progress.Show("Trying", done, total); };
-  const std::vector<Candidate> ranked = file ? GuessFile(file_prefix, variants, model, settings)
-                                             : GuessString(text.value(), variants, model, settings);
+  const std::vector<Candidate> ranked =
+      file ? guess::GuessFile(file_prefix, variants, model, settings)
+           : guess::GuessString(text.value(), variants, model, settings);
   progress.Clear();
 
   const Candidate* winner = nullptr;
@@ -323,13 +329,13 @@ int RunGuess(const GuessOptions& options) {
   if (expected) {
     settings.progress = [&](size_t done, size_t total) { progress.Show("Hashing", done, total); };
     if (data.has_text) {
-      winner = ConfirmString(ranked, text.value(), *expected, settings);
+      winner = guess::ConfirmString(ranked, text.value(), *expected, settings);
     } else if (data_on_stdin) {
-      winner = ConfirmFile(
+      winner = guess::ConfirmFile(
           ranked, [&] { return std::make_unique<MemoryReader>(text.value()); }, *expected,
           settings);
     } else {
-      winner = ConfirmFile(
+      winner = guess::ConfirmFile(
           ranked, [&] { return std::make_unique<ReopenedFile>(data.input); }, *expected, settings);
     }
     progress.Clear();
@@ -338,7 +344,7 @@ int RunGuess(const GuessOptions& options) {
                         " has the expected digest."
                   : "No candidate's plaintext has the expected digest.";
   } else {
-    const Verdict judged = Judge(ranked);
+    const guess::Verdict judged = guess::Judge(ranked);
     char figures[160];
     std::snprintf(figures, sizeof(figures), "scores %.1f bits, %.1f more than the next",
                   ranked[0].plausibility.score,
@@ -349,8 +355,8 @@ int RunGuess(const GuessOptions& options) {
     } else {
       verdict = std::string("No candidate clearly wins: the best ") + figures +
                 " (a clear winner scores at least " +
-                std::to_string(static_cast<int>(kClearScore)) + " and " +
-                std::to_string(static_cast<int>(kClearLead)) + " more).";
+                std::to_string(static_cast<int>(guess::kClearScore)) + " and " +
+                std::to_string(static_cast<int>(guess::kClearLead)) + " more).";
     }
   }
 

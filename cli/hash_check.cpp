@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/hash_files.h"
 #include "cli/process.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace varkesh::cli {
 
@@ -118,9 +118,9 @@ std::string SumLine(const std::string& sum, const std::string& name) {
 int CheckSums(const HashClass& hash, const CheckOptions& options) {
   std::string sums;
   {
-    platform::InputFile in =
-        options.sums == "-" ? platform::InputFile::StandardInput()
-                            : platform::InputFile::Open(options.sums, platform::Sharing::kReaders);
+    files::InputFile in = options.sums == "-"
+                              ? files::InputFile::StandardInput()
+                              : files::InputFile::Open(options.sums, files::Sharing::kReaders);
     sums = ReadAll(in).value();
   }
   const size_t digits = static_cast<size_t>(hash.hash_size) / 4;

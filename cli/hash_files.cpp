@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
-#include "actions/file_streams.h"
-#include "platform/files.h"
+#include "files/files.h"
+#include "files/streams.h"
 #include "varkesh/formats.h"
 
 namespace varkesh::cli {
@@ -17,9 +17,8 @@ namespace {
 FileSum HashOne(const HashClass& hash, const std::string& name) {
   FileSum result{&name, {}, {}};
   try {
-    platform::InputFile in = name == "-"
-                                 ? platform::InputFile::StandardInput()
-                                 : platform::InputFile::Open(name, platform::Sharing::kReaders);
+    files::InputFile in = name == "-" ? files::InputFile::StandardInput()
+                                      : files::InputFile::Open(name, files::Sharing::kReaders);
     SourceStream reader(in);
     result.sum = HashSum(hash, reader);
   } catch (const std::exception& e) {
@@ -89,7 +88,7 @@ std::vector<std::string> ExpandWildcards(const std::vector<std::string>& names) 
   std::vector<std::string> expanded;
   for (const std::string& name : names) {
     const std::vector<std::string> matches = name.find_first_of("*?") != std::string::npos
-                                                 ? platform::MatchingNames(name)
+                                                 ? files::MatchingNames(name)
                                                  : std::vector<std::string>{};
     if (matches.empty()) {
       expanded.push_back(name);

@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/process.h"
-#include "cli/usage.h"
+#include "cmdline/usage.h"
 #include "varkesh/framework.h"
 #include "varkesh/version.h"
 

@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "cli/terminal.h"
+#include "files/files.h"
 #include "platform/arguments.h"
-#include "platform/files.h"
 
 namespace varkesh::cli {
 
 namespace {
 
-using platform::InputFile;
+using files::InputFile;
 using platform::SecretText;
 
 // The first line, without its end (LF or CR LF). Read a byte at a time, so that nothing after
@@ -43,7 +43,7 @@ SecretText FromSource(const CipherOptions& options, bool data_on_stdin) {
     InputFile in = options.passphrase_fd ? InputFile::Descriptor(*options.passphrase_fd)
                    : from_stdin
                        ? InputFile::StandardInput()
-                       : InputFile::Open(options.passphrase_file, platform::Sharing::kReaders);
+                       : InputFile::Open(options.passphrase_file, files::Sharing::kReaders);
     return FirstLine(in);
   }
   SecretText phrase = PromptHidden("Pass phrase: ");

@@ -8,8 +8,8 @@
 
 #include "cli/commands.h"
 #include "cli/terminal.h"
+#include "files/files.h"
 #include "platform/arguments.h"
-#include "platform/files.h"
 
 #ifdef _WIN32
 #  include "platform/win32.h"
@@ -25,7 +25,7 @@ UINT saved_output_code_page = 0;
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
   RestoreTerminal();
-  platform::RemoveTemporaryFiles();
+  files::RemoveTemporaryFiles();
   return FALSE;  // and the default handler ends the process
 }
 
@@ -40,7 +40,7 @@ void RestoreConsole() {
 // any temporary output file.
 void OnEndingSignal(int signal_number) {
   RestoreTerminal();
-  platform::RemoveTemporaryFiles();
+  files::RemoveTemporaryFiles();
   raise(signal_number);  // the handler was reset on entry
 }
 
@@ -64,9 +64,9 @@ void CleanUpOn(int signal_number) {
 }  // namespace
 
 std::vector<std::string> PrepareProcess(int argc, char** argv) {
-  platform::GuardStandardStreams();
+  files::GuardStandardStreams();
 #ifdef _WIN32
-  platform::UseUtf8Names();
+  files::UseUtf8Names();
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   // Names and messages are UTF-8; the console shows them as such while we run.
   DWORD mode = 0;
@@ -84,11 +84,11 @@ std::vector<std::string> PrepareProcess(int argc, char** argv) {
 }
 
 platform::SecretText ReadStandardInput() {
-  platform::InputFile in = platform::InputFile::StandardInput();
+  files::InputFile in = files::InputFile::StandardInput();
   return ReadAll(in);
 }
 
-platform::SecretText ReadAll(platform::InputFile& in) {
+platform::SecretText ReadAll(files::InputFile& in) {
   platform::SecretText all;
   all.value().reserve(64 * 1024);
   char buffer[16 * 1024];
@@ -111,8 +111,8 @@ int FinishStandardOutput(int status) {
   if (!failed && closed)
     return status;
   const int error = flush_error != 0 ? flush_error : errno != 0 ? errno : EIO;
-  ReportError(platform::FileError(platform::FileAction::kWrite, platform::StandardStream::kOutput,
-                                  std::strerror(error))
+  ReportError(files::FileError(files::FileAction::kWrite, files::StandardStream::kOutput,
+                               std::strerror(error))
                   .what());
   return status != 0 ? status : 1;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/wipe.h"
 
 namespace varkesh::cli {
@@ -16,7 +16,7 @@ std::vector<std::string> PrepareProcess(int argc, char** argv);
 
 // Everything standard input, or another input, holds, to its end.
 platform::SecretText ReadStandardInput();
-platform::SecretText ReadAll(platform::InputFile& in);
+platform::SecretText ReadAll(files::InputFile& in);
 
 // True once a write to standard output failed.
 bool StandardOutputFailed();

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "crypto/detail/bytes.h"
+#include "crypto/util/bytes.h"
 #include "varkesh/base64.h"
 
 namespace varkesh {

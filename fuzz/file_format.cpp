@@ -19,9 +19,9 @@
 #include <tuple>
 #include <vector>
 
-#include "actions/file_streams.h"
+#include "files/files.h"
+#include "files/streams.h"
 #include "fuzz/check.h"
-#include "platform/files.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"
 #include "varkesh/io.h"
@@ -29,8 +29,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using varkesh::platform::FileAction;
-using varkesh::platform::FileError;
+using varkesh::files::FileAction;
+using varkesh::files::FileError;
 
 constexpr uint8_t kFail = 0xFF;
 constexpr const char* kOldContents = "the destination as it was";
@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Keyed(input.ConsumeIntegralInRange(0, 18), input.ConsumeIntegralInRange(0, 9),
             input.ConsumeIntegralInRange(0, 3));
   const bool encrypt = input.ConsumeBool();
-  const auto sharing = input.ConsumeBool() ? varkesh::platform::Sharing::kNothing
-                                           : varkesh::platform::Sharing::kReaders;
+  const auto sharing =
+      input.ConsumeBool() ? varkesh::files::Sharing::kNothing : varkesh::files::Sharing::kReaders;
   // Now and then the source grows to a few bytes around the end of its first or second chunk,
   // where the format's 8192-byte pieces meet; everything shorter the fuzzer reaches by itself.
   // Sources that long cost time that short ones spend better, so there are no longer ones.
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(destination, std::ios::binary | std::ios::trunc) << kOldContents;
   PiecewiseReader reader(source, pieces);
   try {
-    auto out = varkesh::platform::OutputFile::Create(destination.string(), sharing);
+    auto out = varkesh::files::OutputFile::Create(destination.string(), sharing);
     varkesh::DestinationStream writer(out);
     const uint64_t written = encrypt ? cipher.EncryptFileStream(reader, writer)
                                      : cipher.DecryptFileStream(reader, writer);

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "cli/usage.h"
+#include "cmdline/usage.h"
 #include "host/host.h"
 #include "hostlink/host_text.h"
 #include "platform/arguments.h"

@@ -130,6 +130,12 @@ static void Files(const char* dir) {
   CHECK(varkesh_encrypt_file(15, 2, kPhrase, 6, missing, encrypted) == VARKESH_ERROR_FILE);
   CHECK(strncmp(varkesh_last_error(), "Cannot open file", 16) == 0);
   CHECK(varkesh_hash_file(2, missing, hex, &size) == VARKESH_ERROR_FILE);
+  /* A source that fails while it is read leaves an existing destination as it was. */
+  CHECK(varkesh_encrypt_file(15, 2, kPhrase, 6, "/proc/self/mem", decrypted) ==
+        VARKESH_ERROR_FILE);
+  CHECK(strncmp(varkesh_last_error(), "Cannot read file", 16) == 0);
+  CHECK(ReadBytes(decrypted, bytes, sizeof bytes) == sizeof kPlain &&
+        memcmp(bytes, kPlain, sizeof kPlain) == 0);
   /* The same file on both sides would be emptied before it is read: refused, left alone. */
   CHECK(varkesh_encrypt_file(15, 2, kPhrase, 6, plain, plain) == VARKESH_ERROR_ARGUMENT);
   CHECK(ReadBytes(plain, bytes, sizeof bytes) == sizeof kPlain);

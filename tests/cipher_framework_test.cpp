@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "crypto/block_ciphers.h"
-#include "crypto/md5.h"
-#include "crypto/sha256.h"
-#include "crypto/sha512.h"
+#include "crypto/hash/md5.h"
+#include "crypto/hash/sha256/sha256.h"
+#include "crypto/hash/sha512/sha512.h"
+#include "crypto/modes/block_ciphers.h"
 #include "tests/test_streams.h"
 #include "varkesh/base64.h"
 #include "varkesh/hex.h"

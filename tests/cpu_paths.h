@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "crypto/detail/cpu.h"
+#include "crypto/cpu/cpu.h"
 
 namespace varkesh::test {
 

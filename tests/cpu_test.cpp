@@ -1,5 +1,5 @@
 // The CPU-feature choice: reading VARKESH_CPU, what depends on what, and the kernel tiers.
-#include "crypto/detail/cpu.h"
+#include "crypto/cpu/cpu.h"
 
 #include <gtest/gtest.h>
 

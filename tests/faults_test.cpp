@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "actions/file_streams.h"
+#include "files/files.h"
+#include "files/streams.h"
 #include "host/host.h"
-#include "platform/files.h"
 #include "tests/test_platform.h"
 #include "varkesh/formats.h"
 
@@ -37,13 +37,13 @@ namespace varkesh::test {
 namespace {
 
 namespace fs = std::filesystem;
+using files::FileAction;
+using files::FileError;
+using files::InputFile;
+using files::OutputFile;
+using files::Sharing;
 using host::Host;
 using host::Outcome;
-using platform::FileAction;
-using platform::FileError;
-using platform::InputFile;
-using platform::OutputFile;
-using platform::Sharing;
 
 std::string Pattern(size_t n) {
   std::string s(n, '\0');

@@ -1,7 +1,7 @@
 // The search behind `varkesh guess`, on strings and files that the plug-in encrypted through its
 // exports: the settings that made them come first, and nothing wins on random bytes or with a
 // wrong pass phrase.
-#include "cli/guess.h"
+#include "guess/guess.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -25,7 +25,7 @@ namespace varkesh::test {
 namespace {
 
 namespace fs = std::filesystem;
-using cli::Candidate;
+using guess::Candidate;
 using text::CodePage;
 
 const CodePage& Page(const char* name) { return text::CodePageByName(name); }
@@ -35,13 +35,13 @@ const std::vector<const CodePage*>& DefaultPages() {
   return pages;
 }
 
-const cli::PlausibilityModel& Model() {
-  static const cli::PlausibilityModel model(DefaultPages());
+const guess::PlausibilityModel& Model() {
+  static const guess::PlausibilityModel model(DefaultPages());
   return model;
 }
 
-std::vector<cli::PassPhraseVariant> Variants(const std::string& typed) {
-  return cli::PassPhraseVariants(typed, DefaultPages(), nullptr);
+std::vector<guess::PassPhraseVariant> Variants(const std::string& typed) {
+  return guess::PassPhraseVariants(typed, DefaultPages(), nullptr);
 }
 
 std::string Random(size_t n, unsigned seed) {
@@ -138,13 +138,13 @@ TEST_F(Guess, StringsRankTheSettingsThatMadeThemFirst) {
     SCOPED_TRACE(c.text);
     const std::string base64 =
         EncryptText(ToHostText(c.text), Page(c.page).FromUtf8(c.pass), c.cipher, c.key_hash);
-    const std::vector<cli::PassPhraseVariant> variants = Variants(c.pass);
-    const std::vector<Candidate> ranked = cli::GuessString(base64, variants, Model(), {});
+    const std::vector<guess::PassPhraseVariant> variants = Variants(c.pass);
+    const std::vector<Candidate> ranked = guess::GuessString(base64, variants, Model(), {});
     EXPECT_EQ(Mismatch(ranked, c.cipher, c.key_hash, Page(c.page)), "");
     EXPECT_EQ(ranked[0].start, ToHostText(c.text));
     EXPECT_EQ(ranked[0].plausibility.code_page, &Page("1251"));
     if (c.clear) {
-      EXPECT_TRUE(cli::Judge(ranked).clear) << ranked[0].plausibility.score;
+      EXPECT_TRUE(guess::Judge(ranked).clear) << ranked[0].plausibility.score;
     }
   }
 }
@@ -175,82 +175,83 @@ TEST_F(Guess, FilesRankTheSettingsThatMadeThemFirst) {
       {english, 18, 8, "text"},
       {russian, 7, 4, "text"},
   };
-  const std::vector<cli::PassPhraseVariant> variants = Variants("Quarterly");
+  const std::vector<guess::PassPhraseVariant> variants = Variants("Quarterly");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     const std::string encrypted = EncryptFile(c.plain, "Quarterly", c.cipher, c.key_hash);
-    const std::vector<Candidate> ranked = cli::GuessFile(Bytes(encrypted), variants, Model(), {});
+    const std::vector<Candidate> ranked = guess::GuessFile(Bytes(encrypted), variants, Model(), {});
     EXPECT_EQ(Mismatch(ranked, c.cipher, c.key_hash, Page("1251")), "");
     EXPECT_EQ(ranked[0].plausibility.kind, c.kind);
-    EXPECT_EQ(ranked[0].start, c.plain.substr(0, cli::kStartBytes));
-    EXPECT_TRUE(cli::Judge(ranked).clear) << ranked[0].plausibility.score;
+    EXPECT_EQ(ranked[0].start, c.plain.substr(0, guess::kStartBytes));
+    EXPECT_TRUE(guess::Judge(ranked).clear) << ranked[0].plausibility.score;
   }
 }
 
 TEST_F(Guess, RandomBytesAndAWrongPassPhraseHaveNoClearWinner) {
-  const std::vector<cli::PassPhraseVariant> variants = Variants("secret€");
+  const std::vector<guess::PassPhraseVariant> variants = Variants("secret€");
   for (const size_t n : {9, 40, 300}) {
-    const std::vector<Candidate> ranked = cli::GuessString(
+    const std::vector<Candidate> ranked = guess::GuessString(
         EncodeBase64Text(Random(n, static_cast<unsigned>(n))), variants, Model(), {});
-    EXPECT_FALSE(cli::Judge(ranked).clear) << n << " bytes: " << ranked[0].plausibility.score;
+    EXPECT_FALSE(guess::Judge(ranked).clear) << n << " bytes: " << ranked[0].plausibility.score;
   }
   for (const size_t n : {700, 70000}) {
     const std::string random = Random(n, static_cast<unsigned>(n));
-    const std::vector<Candidate> ranked = cli::GuessFile(Bytes(random), variants, Model(), {});
-    EXPECT_FALSE(cli::Judge(ranked).clear) << n << " bytes: " << ranked[0].plausibility.score;
+    const std::vector<Candidate> ranked = guess::GuessFile(Bytes(random), variants, Model(), {});
+    EXPECT_FALSE(guess::Judge(ranked).clear) << n << " bytes: " << ranked[0].plausibility.score;
   }
-  const std::vector<cli::PassPhraseVariant> wrong = Variants("Secret");
+  const std::vector<guess::PassPhraseVariant> wrong = Variants("Secret");
   const std::string text = EncryptText("Meet me at the station at half past six.", "secret", 15, 6);
-  EXPECT_FALSE(cli::Judge(cli::GuessString(text, wrong, Model(), {})).clear);
+  EXPECT_FALSE(guess::Judge(guess::GuessString(text, wrong, Model(), {})).clear);
   const std::string file =
       EncryptFile(ReadFile(fs::path(VARKESH_SAMPLE_DIR) / "sample.pdf"), "secret", 15, 6);
-  EXPECT_FALSE(cli::Judge(cli::GuessFile(Bytes(file), wrong, Model(), {})).clear);
+  EXPECT_FALSE(guess::Judge(guess::GuessFile(Bytes(file), wrong, Model(), {})).clear);
 }
 
 TEST_F(Guess, AnExpectedDigestConfirmsTheCandidateWhosePlaintextHasIt) {
-  const std::vector<cli::PassPhraseVariant> variants = Variants("digest");
-  const cli::Expectation sha256{HashTable()[6].cls, ""};
-  const cli::Expectation md5{HashTable()[2].cls, ""};
+  const std::vector<guess::PassPhraseVariant> variants = Variants("digest");
+  const guess::Expectation sha256{HashTable()[6].cls, ""};
+  const guess::Expectation md5{HashTable()[2].cls, ""};
 
   const std::string text = "Too short to tell";
   const std::string base64 = EncryptText(text, "digest", 9, 9);
-  const std::vector<Candidate> strings = cli::GuessString(base64, variants, Model(), {});
-  const cli::Candidate* found =
-      cli::ConfirmString(strings, base64, {sha256.hash, HashSum(*sha256.hash, text)}, {});
+  const std::vector<Candidate> strings = guess::GuessString(base64, variants, Model(), {});
+  const guess::Candidate* found =
+      guess::ConfirmString(strings, base64, {sha256.hash, HashSum(*sha256.hash, text)}, {});
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->cipher->index, 9);
   EXPECT_EQ(found->key_hash->index, 9);
-  EXPECT_EQ(cli::ConfirmString(strings, base64, {sha256.hash, HashSum(*sha256.hash, "other")}, {}),
-            nullptr);
+  EXPECT_EQ(
+      guess::ConfirmString(strings, base64, {sha256.hash, HashSum(*sha256.hash, "other")}, {}),
+      nullptr);
 
   // Longer than the part that is scored, so the digest covers what the scores did not see.
   const std::string plain = Random(70000, 3);
   const std::string encrypted = EncryptFile(plain, "digest", 12, 3);
-  const std::vector<Candidate> files = cli::GuessFile(Bytes(encrypted), variants, Model(), {});
+  const std::vector<Candidate> files = guess::GuessFile(Bytes(encrypted), variants, Model(), {});
   const auto open = [&] { return std::make_unique<MemoryReader>(encrypted); };
-  found = cli::ConfirmFile(files, open, {md5.hash, HashSum(*md5.hash, plain)}, {});
+  found = guess::ConfirmFile(files, open, {md5.hash, HashSum(*md5.hash, plain)}, {});
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->cipher->index, 12);
   EXPECT_EQ(found->key_hash->index, 3);
-  EXPECT_EQ(cli::ConfirmFile(files, open, {md5.hash, HashSum(*md5.hash, plain + "x")}, {}),
+  EXPECT_EQ(guess::ConfirmFile(files, open, {md5.hash, HashSum(*md5.hash, plain + "x")}, {}),
             nullptr);
 }
 
 TEST(GuessPassPhrase, CodePagesThatGiveTheSameBytesShareAVariant) {
   std::vector<const CodePage*> missing;
-  const auto variants = cli::PassPhraseVariants("secret", DefaultPages(), &missing);
+  const auto variants = guess::PassPhraseVariants("secret", DefaultPages(), &missing);
   ASSERT_EQ(variants.size(), 1u);
   EXPECT_EQ(variants[0].code_pages, DefaultPages());
   EXPECT_TRUE(missing.empty());
 
-  const auto cyrillic = cli::PassPhraseVariants("пароль", DefaultPages(), &missing);
+  const auto cyrillic = guess::PassPhraseVariants("пароль", DefaultPages(), &missing);
   ASSERT_EQ(cyrillic.size(), 2u);
   EXPECT_EQ(cyrillic[0].bytes, Page("1251").FromUtf8("пароль"));
   EXPECT_EQ(cyrillic[1].bytes, "пароль");
   EXPECT_EQ(missing, std::vector<const CodePage*>{&Page("1252")});
 
   // The euro sign has a byte in both 8-bit pages, and not the same one.
-  EXPECT_EQ(cli::PassPhraseVariants("€100", DefaultPages(), nullptr).size(), 3u);
+  EXPECT_EQ(guess::PassPhraseVariants("€100", DefaultPages(), nullptr).size(), 3u);
 }
 
 // The search keys every cipher from one digest per key hash; that must give the same key as

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/md5.h"
+#include "crypto/hash/md5.h"
 #include "tests/test_streams.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "crypto/haval.h"
-#include "crypto/tiger.h"
+#include "crypto/hash/haval.h"
+#include "crypto/hash/tiger.h"
 #include "varkesh/hex.h"
 
 namespace varkesh::test {

@@ -1,6 +1,6 @@
 // The ICE levels beyond single known answers: how the levels relate, re-keying, and runs of
 // several blocks in one call.
-#include "crypto/ice.h"
+#include "crypto/block/ice.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "actions/actions.h"
-#include "crypto/md5.h"
-#include "crypto/sha512.h"
+#include "crypto/hash/md5.h"
+#include "crypto/hash/sha512/sha512.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/hex.h"
 

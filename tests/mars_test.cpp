@@ -1,6 +1,6 @@
 // What the MARS vectors cannot show: the fix-up mask of the multiplication keys, and the refusal
 // of keys too short to hold one whole word.
-#include "crypto/mars.h"
+#include "crypto/block/mars.h"
 
 #include <gtest/gtest.h>
 

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "tests/test_platform.h"
+#include "varkesh/io.h"
 
 namespace varkesh::test {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::OutputFile;
-using platform::Sharing;
+using files::OutputFile;
+using files::Sharing;
 
 class OutputFiles : public testing::Test {
  protected:
@@ -27,7 +28,7 @@ class OutputFiles : public testing::Test {
   }
 
   void TearDown() override {
-    platform::SetTemporarySuffixesForTesting({});
+    files::SetTemporarySuffixesForTesting({});
     fs::remove_all(dir_);
   }
 
@@ -54,7 +55,7 @@ TEST_F(OutputFiles, TakenTemporaryNamesAreLeftAlone) {
   fs::create_symlink("precious", dir_ / ".out.varkesh-bbbbbbbb", no_links);
   if (!no_links)
     expected.insert(expected.begin() + 1, ".out.varkesh-bbbbbbbb");
-  platform::SetTemporarySuffixesForTesting({"aaaaaaaa", "bbbbbbbb", "cccccccc"});
+  files::SetTemporarySuffixesForTesting({"aaaaaaaa", "bbbbbbbb", "cccccccc"});
   WriteFile(dir_ / "out", "old");
   {
     OutputFile out = OutputFile::Create((dir_ / "out").string(), Sharing::kReaders);
@@ -74,6 +75,27 @@ TEST_F(OutputFiles, AnOutputNotCommittedLeavesTheOldFile) {
     Write(out, "half of the new contents");
   }
   EXPECT_EQ(ReadFile(dir_ / "out"), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+}
+
+// The library's FileWriter is the same layer: its file changes in Close or not at all.
+TEST_F(OutputFiles, TheLibrarysFileWriterReplacesItsFileOnlyInClose) {
+  const std::string path = (dir_ / "out").string();
+  WriteFile(path, "old");
+  const std::string data = "new contents";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  {
+    FileWriter out(path);
+    out.Write(bytes, data.size());
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  {
+    FileWriter out(path);
+    out.Write(bytes, data.size());
+    EXPECT_EQ(ReadFile(path), "old");
+    out.Close();
+  }
+  EXPECT_EQ(ReadFile(path), data);
   EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/tables.h"
+#include "formats/action_hashes.h"
 #include "host/host.h"
 #include "hostlink/host_link.h"
 #include "hostlink/integer_rule.h"

@@ -1,6 +1,6 @@
 // RC4: the standard keystream within one call, the index restart between calls that the file
 // format depends on, Reset, and the refusals of a wiped object.
-#include "crypto/rc4.h"
+#include "crypto/stream/rc4.h"
 
 #include <gtest/gtest.h>
 

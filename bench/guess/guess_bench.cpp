@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/guess.h"
+#include "guess/guess.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"
 #include "varkesh/io.h"
@@ -68,14 +68,16 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   const std::vector<const text::CodePage*> pages = {
       &text::CodePageByName("1251"), &text::CodePageByName("1252"), &text::CodePageByName("utf-8")};
-  const cli::PlausibilityModel model(pages);
+  const guess::PlausibilityModel model(pages);
 
   // The euro sign has a different byte in each code page: three pass phrases, 570 candidates.
   const std::string phrase =
       "\xE2\x82\xAC"
       "uro";  // "€uro" in UTF-8
-  const std::vector<cli::PassPhraseVariant> three = cli::PassPhraseVariants(phrase, pages, nullptr);
-  const std::vector<cli::PassPhraseVariant> one = cli::PassPhraseVariants("secret", pages, nullptr);
+  const std::vector<guess::PassPhraseVariant> three =
+      guess::PassPhraseVariants(phrase, pages, nullptr);
+  const std::vector<guess::PassPhraseVariant> one =
+      guess::PassPhraseVariants("secret", pages, nullptr);
   const std::string base64 =
       PassPhraseCipher(CipherAt(15), HashAt(6), three[0].bytes)
           .EncryptString("Meet me at the station at half past six; bring the blue folder.");
@@ -85,14 +87,14 @@ int main(int argc, char** argv) {
   MemoryReader in(plain);
   Collector encrypted;
   PassPhraseCipher(CipherAt(4), HashAt(2), one[0].bytes).EncryptFileStream(in, encrypted);
-  const std::span<const uint8_t> prefix(encrypted.bytes.data(), cli::kFilePrefix);
+  const std::span<const uint8_t> prefix(encrypted.bytes.data(), guess::kFilePrefix);
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
   struct Contender {
     const char* name;
     unsigned jobs;
-    std::function<size_t(const cli::SearchSettings&)> search;  // returns the candidate count
+    std::function<size_t(const guess::SearchSettings&)> search;  // returns the candidate count
     std::vector<Timing> runs;
   };
 
@@ -100,20 +102,21 @@ int main(int argc, char** argv) {
   for (const unsigned jobs : {1u, cores}) {
     contenders.push_back({"string",
                           jobs,
-                          [&](const cli::SearchSettings& s) {
-                            return cli::GuessString(base64, three, model, s).size();
+                          [&](const guess::SearchSettings& s) {
+                            return guess::GuessString(base64, three, model, s).size();
                           },
                           {}});
-    contenders.push_back(
-        {"64 KiB file prefix",
-         jobs,
-         [&](const cli::SearchSettings& s) { return cli::GuessFile(prefix, one, model, s).size(); },
-         {}});
+    contenders.push_back({"64 KiB file prefix",
+                          jobs,
+                          [&](const guess::SearchSettings& s) {
+                            return guess::GuessFile(prefix, one, model, s).size();
+                          },
+                          {}});
   }
   size_t counts[4] = {};
   for (int run = 0; run < runs; ++run) {
     for (size_t i = 0; i < contenders.size(); ++i) {
-      cli::SearchSettings settings;
+      guess::SearchSettings settings;
       settings.jobs = contenders[i].jobs;
       contenders[i].runs.push_back(Measure([&] { counts[i] = contenders[i].search(settings); }));
     }

@@ -249,8 +249,8 @@ class VARKESH_API Cipher {
 };
 
 // ---------------------------------------------------------------------------------------------
-// BlockCipher: the chaining modes on top of one-block transforms. BlockCipher64 and
-// BlockCipher128 (block_ciphers.h) hold the IV and chaining vector and implement the modes.
+// BlockCipher: the chaining modes on top of one-block transforms. The library's BlockCipher64
+// and BlockCipher128 hold the IV and chaining vector and implement the modes.
 
 /// The mode Encrypt and Decrypt use; stored as one byte, CBC by default.
 enum ChainingMode : uint8_t { cmCBC = 0, cmCFB8bit = 1, cmCFBblock = 2, cmOFB = 3, cmCTR = 4 };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,7 +12,8 @@
 
 namespace varkesh {
 
-/// Reads a file, or standard input for "-". Errors are Error "Cannot open file "<path>".
+/// Reads a file, or standard input for "-", to its end, whatever size the system reports; a file
+/// that changes while it is read is an error. Errors are Error "Cannot open file "<full path>".
 /// <reason>" and "Cannot read file ...".
 class VARKESH_API FileReader final : public ByteReader {
  public:
@@ -28,14 +28,15 @@ class VARKESH_API FileReader final : public ByteReader {
   std::optional<uint64_t> Size() const;
 
  private:
-  std::FILE* file_;
-  bool owned_;
-  std::string path_;
+  struct State;
+  State* state_;
 };
 
-/// Creates a file or empties an existing one ("-": standard output). Call Close to learn that
-/// everything reached the file; errors are Error "Cannot create file ..." and "Cannot write
-/// file ...".
+/// Writes a file ("-": standard output). A regular file, new or existing, is written to a
+/// temporary file beside it, which takes its place in Close, once everything reached the disk:
+/// after any error, or without Close, an existing file is as it was and nothing is left behind.
+/// Devices and FIFOs are written directly. Errors are Error "Cannot create file ..." and "Cannot
+/// write file ...".
 class VARKESH_API FileWriter final : public ByteWriter {
  public:
   explicit FileWriter(const std::string& path);
@@ -44,12 +45,12 @@ class VARKESH_API FileWriter final : public ByteWriter {
   FileWriter& operator=(const FileWriter&) = delete;
 
   void Write(const uint8_t* buffer, size_t count) override;
+  /// Everything written reaches the disk and takes the file's place.
   void Close();
 
  private:
-  std::FILE* file_;
-  bool owned_;
-  std::string path_;
+  struct State;
+  State* state_;
 };
 
 class VARKESH_API MemoryReader final : public ByteReader {

@@ -96,9 +96,11 @@ VARKESH_API varkesh_status varkesh_decrypt_string(int cipher,
                                                   void* plain,
                                                   size_t* plain_size);
 
-/** Encrypts or decrypts the file `source` into the file `destination` (created or emptied) in
+/** Encrypts or decrypts the file `source` into the file `destination` (created or replaced) in
     the file format: as many bytes as the source, no header. The two must be different files.
-    After an error the destination may hold part of the output. */
+    The output is written to a temporary file beside the destination that takes its place only
+    when all of it reached the disk: after any error an existing destination is as it was and
+    nothing is left behind. */
 VARKESH_API varkesh_status varkesh_encrypt_file(int cipher,
                                                 int key_hash,
                                                 const void* pass_phrase,

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "crypto/blowfish.h"
-#include "crypto/cast128.h"
-#include "crypto/des.h"
+#include "crypto/block/blowfish.h"
+#include "crypto/block/cast128.h"
+#include "crypto/block/des.h"
 #include "tests/oracle/openssl.h"
 
 namespace varkesh::test {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "crypto/md4.h"
-#include "crypto/md5.h"
-#include "crypto/ripemd128.h"
-#include "crypto/ripemd160.h"
-#include "crypto/sha1.h"
-#include "crypto/sha256.h"
-#include "crypto/sha512.h"
+#include "crypto/hash/md4.h"
+#include "crypto/hash/md5.h"
+#include "crypto/hash/ripemd128.h"
+#include "crypto/hash/ripemd160.h"
+#include "crypto/hash/sha1/sha1.h"
+#include "crypto/hash/sha256/sha256.h"
+#include "crypto/hash/sha512/sha512.h"
 #include "tests/cpu_paths.h"
 #include "tests/oracle/openssl.h"
 #include "varkesh/hex.h"

@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "crypto/idea.h"
-#include "crypto/misty1.h"
-#include "crypto/rc2.h"
+#include "crypto/block/idea/idea.h"
+#include "crypto/block/misty1.h"
+#include "crypto/block/rc2.h"
 
 namespace varkesh::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "crypto/rijndael.h"
+#include "crypto/block/rijndael/rijndael.h"
 #include "tests/oracle/openssl.h"
 
 namespace varkesh::test {

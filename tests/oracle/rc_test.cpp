@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "crypto/rc4.h"
-#include "crypto/rc5.h"
-#include "crypto/rc6.h"
+#include "crypto/block/rc5.h"
+#include "crypto/block/rc6.h"
+#include "crypto/stream/rc4.h"
 #include "tests/oracle/openssl.h"
 
 namespace varkesh::test {

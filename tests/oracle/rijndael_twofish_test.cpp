@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "crypto/rijndael.h"
-#include "crypto/twofish.h"
+#include "crypto/block/rijndael/rijndael.h"
+#include "crypto/block/twofish.h"
 #include "tests/cpu_paths.h"
 #include "tests/oracle/openssl.h"
 

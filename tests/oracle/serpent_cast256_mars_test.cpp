@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "crypto/cast256.h"
-#include "crypto/mars.h"
-#include "crypto/serpent.h"
+#include "crypto/block/cast256.h"
+#include "crypto/block/mars.h"
+#include "crypto/block/serpent/serpent.h"
 
 namespace varkesh {
 namespace {

@@ -1,6 +1,6 @@
 // Tiger against two independent implementations of three-pass Tiger with the 0x01 pad byte
 // (Crypto++ and Botan), on random messages fed in random pieces.
-#include "crypto/tiger.h"
+#include "crypto/hash/tiger.h"
 
 #include <botan/hash.h>
 #include <cryptopp/tiger.h>

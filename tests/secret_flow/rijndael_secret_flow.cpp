@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "crypto/detail/cpu.h"
+#include "crypto/cpu/cpu.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/framework.h"
 

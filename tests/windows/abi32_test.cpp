@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "crypto/detail/cpu.h"
+#include "crypto/cpu/cpu.h"
 #include "hostlink/abi.h"
 #include "tests/test_platform.h"
 #include "tests/vector_file.h"

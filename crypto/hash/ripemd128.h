@@ -1,0 +1,29 @@
+// RIPEMD-128 (Dobbertin, Bosselaers, Preneel): 128-bit digest, 64-byte blocks, little-endian words,
+// two parallel lines of compression steps per block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "crypto/hash/md_hash.h"
+#include "crypto/tables/ripemd.h"
+
+namespace varkesh {
+
+class Ripemd128 final
+    : public detail::MdHash<Ripemd128,
+                            ids::kRipemd128,
+                            std::array<uint32_t, 4>,
+                            detail::MdFormat{.order = detail::ByteOrder::kLittle}> {
+ public:
+  static bool KnownAnswerTest();
+
+ private:
+  friend MdHashCore;
+
+  static constexpr auto& kInitialState = tables::MD_IV;
+
+  void Compress(const uint8_t* blocks, size_t count);
+};
+
+}  // namespace varkesh
