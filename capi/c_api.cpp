@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 #include "files/files.h"
 #include "files/streams.h"
 #include "varkesh/algorithms.h"

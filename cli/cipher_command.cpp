@@ -4,9 +4,9 @@
 #include "cli/passphrase.h"
 #include "cli/process.h"
 #include "cli/terminal.h"
+#include "crypto/util/wipe.h"
 #include "files/files.h"
 #include "files/streams.h"
-#include "platform/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/formats.h"
 
@@ -14,10 +14,10 @@ namespace varkesh::cli {
 
 namespace {
 
+using detail::SecretText;
 using files::InputFile;
 using files::OutputFile;
 using files::Sharing;
-using platform::SecretText;
 
 // Base64 broken over lines (mail, terminals) reads as one piece. The plug-in never writes
 // whitespace, so its texts decode as before.

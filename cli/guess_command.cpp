@@ -11,9 +11,9 @@
 #include "cli/passphrase.h"
 #include "cli/process.h"
 #include "cli/terminal.h"
+#include "crypto/util/wipe.h"
 #include "files/files.h"
 #include "guess/guess.h"
-#include "platform/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/io.h"
 
@@ -21,13 +21,13 @@ namespace varkesh::cli {
 
 namespace {
 
+using detail::SecretText;
 using files::InputFile;
 using files::Sharing;
 using guess::Candidate;
 using guess::Expectation;
 using guess::PassPhraseVariant;
 using guess::Plausibility;
-using platform::SecretText;
 using text::CodePage;
 
 std::vector<const CodePage*> PagesOf(const std::vector<std::string>& names) {

@@ -12,8 +12,8 @@ namespace varkesh::cli {
 
 namespace {
 
+using detail::SecretText;
 using files::InputFile;
-using platform::SecretText;
 
 // The first line, without its end (LF or CR LF). Read a byte at a time, so that nothing after
 // it is taken from a stream.

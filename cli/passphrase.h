@@ -3,11 +3,11 @@
 #pragma once
 
 #include "cli/commands.h"
-#include "platform/wipe.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh::cli {
 
 // `data_on_stdin`: the data comes from standard input, so the pass phrase may not.
-platform::SecretText ReadPassPhrase(const CipherOptions& options, bool data_on_stdin);
+detail::SecretText ReadPassPhrase(const CipherOptions& options, bool data_on_stdin);
 
 }  // namespace varkesh::cli

@@ -83,18 +83,18 @@ std::vector<std::string> PrepareProcess(int argc, char** argv) {
   return platform::CommandLineArguments(argc, argv);
 }
 
-platform::SecretText ReadStandardInput() {
+detail::SecretText ReadStandardInput() {
   files::InputFile in = files::InputFile::StandardInput();
   return ReadAll(in);
 }
 
-platform::SecretText ReadAll(files::InputFile& in) {
-  platform::SecretText all;
+detail::SecretText ReadAll(files::InputFile& in) {
+  detail::SecretText all;
   all.value().reserve(64 * 1024);
   char buffer[16 * 1024];
   while (const size_t got = in.Read(reinterpret_cast<uint8_t*>(buffer), sizeof(buffer)))
     all.Append(buffer, got);
-  platform::Wipe(buffer, sizeof(buffer));
+  detail::SecureWipe(buffer, sizeof(buffer));
   return all;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "crypto/util/wipe.h"
 #include "files/files.h"
-#include "platform/wipe.h"
 
 namespace varkesh::cli {
 
@@ -15,8 +15,8 @@ namespace varkesh::cli {
 std::vector<std::string> PrepareProcess(int argc, char** argv);
 
 // Everything standard input, or another input, holds, to its end.
-platform::SecretText ReadStandardInput();
-platform::SecretText ReadAll(files::InputFile& in);
+detail::SecretText ReadStandardInput();
+detail::SecretText ReadAll(files::InputFile& in);
 
 // True once a write to standard output failed.
 bool StandardOutputFailed();

@@ -82,7 +82,7 @@ void WriteConsoleText(HANDLE console, const wchar_t* text) {
   WriteConsoleW(console, text, static_cast<DWORD>(wcslen(text)), &written, nullptr);
 }
 
-platform::SecretText ReadHiddenLine(const char* prompt) {
+detail::SecretText ReadHiddenLine(const char* prompt) {
   const ConsoleHandle input(L"CONIN$");
   const ConsoleHandle output(L"CONOUT$");
   DWORD mode = 0;
@@ -97,7 +97,7 @@ platform::SecretText ReadHiddenLine(const char* prompt) {
                                   ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
   const std::wstring wide_prompt(prompt, prompt + std::strlen(prompt));
   WriteConsoleText(output.get(), wide_prompt.c_str());
-  platform::SecretText line;
+  detail::SecretText line;
   std::wstring units;
   units.reserve(1024);
   bool ended = false;
@@ -119,7 +119,7 @@ platform::SecretText ReadHiddenLine(const char* prompt) {
       std::wstring larger;
       larger.reserve(2 * units.capacity());
       larger.assign(units);
-      platform::Wipe(units.data(), units.capacity() * sizeof(wchar_t));
+      detail::SecureWipe(units.data(), units.capacity() * sizeof(wchar_t));
       units.swap(larger);
     }
     units.push_back(unit);
@@ -133,7 +133,7 @@ platform::SecretText ReadHiddenLine(const char* prompt) {
     WideCharToMultiByte(CP_UTF8, 0, units.data(), static_cast<int>(units.size()),
                         line.value().data(), n, nullptr, nullptr);
   }
-  platform::Wipe(units.data(), units.size() * sizeof(wchar_t));
+  detail::SecureWipe(units.data(), units.size() * sizeof(wchar_t));
   if (ended && line.value().empty())
     throw Error("No pass phrase given");
   return line;
@@ -199,7 +199,7 @@ class StopHandlers {
   struct sigaction saved_[3]{};
 };
 
-platform::SecretText ReadHiddenLine(const char* prompt) {
+detail::SecretText ReadHiddenLine(const char* prompt) {
   const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0)
     throw UsageError(kNoTerminal);
@@ -216,7 +216,7 @@ platform::SecretText ReadHiddenLine(const char* prompt) {
   prompt_active = 1;
   tcsetattr(tty, TCSAFLUSH, &prompt_quiet);
   WriteAll(tty, prompt);
-  platform::SecretText line;
+  detail::SecretText line;
   line.value().reserve(256);
   bool ended = false;
   for (;;) {
@@ -244,7 +244,7 @@ platform::SecretText ReadHiddenLine(const char* prompt) {
 
 }  // namespace
 
-platform::SecretText PromptHidden(const char* prompt) { return ReadHiddenLine(prompt); }
+detail::SecretText PromptHidden(const char* prompt) { return ReadHiddenLine(prompt); }
 
 bool StderrIsTerminal() {
 #ifdef _WIN32

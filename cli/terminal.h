@@ -5,14 +5,14 @@
 #include <chrono>
 #include <string>
 
-#include "platform/wipe.h"
+#include "crypto/util/wipe.h"
 #include "varkesh/framework.h"
 
 namespace varkesh::cli {
 
 // Asks on the controlling terminal and reads one line there without echo. Throws UsageError
 // when the process has no terminal.
-platform::SecretText PromptHidden(const char* prompt);
+detail::SecretText PromptHidden(const char* prompt);
 
 // True when standard error goes to a terminal, where progress is drawn.
 bool StderrIsTerminal();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 #include "varkesh/base64.h"
 
 namespace varkesh {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/hex.h"
 

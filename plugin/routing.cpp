@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "actions/actions.h"
+#include "crypto/util/wipe.h"
 #include "hostlink/host_link.h"
-#include "platform/wipe.h"
 #include "plugin/catalogue.h"
 #include "ui/dialogs.h"
 
@@ -22,7 +22,7 @@ bool ExecAction(int32_t action, char** parameters) {
   // The copies hold the pass phrase: made in place, never moved, and wiped on every way out.
   struct Copies : std::vector<std::string> {
     ~Copies() {
-      for (std::string& text : *this) platform::Wipe(text);
+      for (std::string& text : *this) detail::Wipe(text);
     }
   } p;
 

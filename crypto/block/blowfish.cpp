@@ -9,6 +9,7 @@
 #include "crypto/modes/modes.h"
 #include "crypto/tables/pi.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

@@ -12,6 +12,7 @@
 #include "crypto/tables/cast.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/unroll.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

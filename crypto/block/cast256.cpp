@@ -10,6 +10,7 @@
 #include "crypto/modes/modes.h"
 #include "crypto/tables/cast.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

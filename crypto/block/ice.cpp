@@ -8,6 +8,7 @@
 #include "crypto/modes/modes.h"
 #include "crypto/tables/ice.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

@@ -15,6 +15,7 @@
 #include "crypto/tables/rc2.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/unroll.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

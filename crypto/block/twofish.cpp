@@ -16,6 +16,7 @@
 #include "crypto/tables/twofish.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/unroll.h"
+#include "crypto/util/wipe.h"
 #include "varkesh/hex.h"
 
 namespace varkesh {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh::detail {
 

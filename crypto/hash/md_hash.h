@@ -21,6 +21,7 @@
 #include "crypto/algorithm_ids.h"
 #include "crypto/hash/md_buffer.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh::detail {
 

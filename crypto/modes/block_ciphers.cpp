@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

@@ -17,6 +17,7 @@
 
 #include "crypto/modes/lanes.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh::detail {
 

@@ -10,6 +10,7 @@
 
 #include "crypto/util/bytes.h"
 #include "crypto/util/unroll.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

@@ -83,24 +83,4 @@ inline void XorBytes(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n)
   for (; i < n; ++i) out[i] = static_cast<uint8_t>(a[i] ^ b[i]);
 }
 
-// Fills n bytes with `fill` so that the store survives even when the memory is never read again
-// (key schedules about to be freed, digests used as keys): a plain memset, followed by an empty
-// assembly statement that the compiler must assume reads the memory.
-inline void SecureWipe(void* p, size_t n, uint8_t fill = 0) {
-#if defined(__GNUC__) || defined(__clang__)
-  if (n == 0)
-    return;  // p may be null then, and memset must not see a null pointer
-  std::memset(p, fill, n);
-  __asm__ __volatile__("" : : "r"(p) : "memory");
-#else
-  auto* v = static_cast<volatile uint8_t*>(p);
-  for (size_t i = 0; i < n; ++i) v[i] = fill;
-#endif
-}
-
-template <class T>
-inline void SecureWipeObject(T& object, uint8_t fill = 0) {
-  SecureWipe(&object, sizeof(object), fill);
-}
-
 }  // namespace varkesh::detail

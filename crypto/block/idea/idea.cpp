@@ -10,6 +10,7 @@
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

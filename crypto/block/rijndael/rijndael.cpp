@@ -9,6 +9,7 @@
 #include "crypto/known_answer.h"
 #include "crypto/tables/aes.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh {
 

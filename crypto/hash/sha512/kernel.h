@@ -16,6 +16,7 @@
 
 #include "crypto/tables/sha.h"
 #include "crypto/util/bytes.h"
+#include "crypto/util/wipe.h"
 
 namespace varkesh::sha512_kernel {
 

@@ -1,28 +1,12 @@
-#include "platform/wipe.h"
+#include "crypto/util/wipe.h"
 
 #include <algorithm>
 
-#ifdef _WIN32
-#  include "platform/win32.h"
-#else
-#  include <string.h>
-#endif
-
-namespace varkesh::platform {
-
-void Wipe(void* data, size_t size) {
-  if (size == 0)
-    return;
-#ifdef _WIN32
-  SecureZeroMemory(data, size);
-#else
-  explicit_bzero(data, size);
-#endif
-}
+namespace varkesh::detail {
 
 void Wipe(std::string& text) {
   text.resize(text.capacity());
-  Wipe(text.data(), text.size());
+  SecureWipe(text.data(), text.size());
   text.clear();
 }
 
@@ -37,4 +21,4 @@ void SecretText::Append(const char* bytes, size_t count) {
   text_.append(bytes, count);
 }
 
-}  // namespace varkesh::platform
+}  // namespace varkesh::detail
