@@ -1,4 +1,5 @@
-// The Hash life cycle and the feeding operations, on a real hash and on the bare base class.
+// The Hash identity and the feeding operations, on a real hash and on the bare base class (the
+// life cycle of every hash: hash_lifecycle_test.cpp).
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -21,36 +22,6 @@ std::string Md5Hex(std::string_view message) {
   uint8_t digest[16];
   md5.Final(digest);
   return ToHex(digest, sizeof(digest));
-}
-
-TEST(HashLifeCycle, RefusesDataWhileIdle) {
-  Md5 md5;
-  uint8_t digest[16] = {};
-  const auto expect_refused = [](auto&& call) {
-    try {
-      call();
-      FAIL() << "expected HashError";
-    } catch (const HashError& e) {
-      EXPECT_STREQ(e.what(), "Hash not initialized");
-    }
-  };
-  expect_refused([&] { md5.Update(digest, 0); });
-  expect_refused([&] { md5.Final(digest); });
-  md5.Init();
-  md5.Final(digest);
-  EXPECT_FALSE(md5.Initialized());
-  expect_refused([&] { md5.Final(digest); });  // Final twice
-  expect_refused([&] { md5.UpdateText(""); });
-  md5.Init();
-  md5.Wipe();
-  expect_refused([&] { md5.Final(digest); });
-  // Init again makes it usable, and Init discards a digest in progress.
-  md5.Init();
-  md5.UpdateText("discarded");
-  md5.Init();
-  md5.UpdateText("abc");
-  md5.Final(digest);
-  EXPECT_EQ(ToHex(digest, 16), Md5Hex("abc"));
 }
 
 TEST(HashLifeCycle, IdentityWithAndWithoutAnInstance) {

@@ -1,74 +1,80 @@
-// The life cycle of each concrete hash: refusals while idle, Final ending a run, Init starting
-// afresh, and Final writing exactly the digest size into the caller's buffer.
+// The life cycle of every hash in the identity table: refusals while idle (a refused Final
+// writes nothing), Final ending a run, Wipe and a second Init leaving nothing of a discarded
+// message behind, and Final writing exactly the digest size into the caller's buffer.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "crypto/hash/md4.h"
-#include "crypto/hash/ripemd128.h"
-#include "crypto/hash/ripemd160.h"
-#include "crypto/hash/sha1/sha1.h"
-#include "crypto/hash/sha256/sha256.h"
-#include "crypto/hash/sha512/sha512.h"
+#include "varkesh/algorithms.h"
 
 namespace varkesh::test {
 namespace {
 
-const HashClass* const kClasses[] = {
-    &HashClassOf<Md4>(),    &HashClassOf<Ripemd128>(), &HashClassOf<Ripemd160>(),
-    &HashClassOf<Sha1>(),   &HashClassOf<Sha256>(),    &HashClassOf<Sha384>(),
-    &HashClassOf<Sha512>(),
+class HashLifeCycle : public testing::TestWithParam<HashEntry> {
+ protected:
+  std::unique_ptr<Hash> Create() const { return GetParam().cls->create(); }
+
+  static std::vector<uint8_t> Finish(Hash& hash) {
+    std::vector<uint8_t> digest(hash.DigestBytes());
+    hash.Final(digest.data());
+    return digest;
+  }
+
+  // Update and Final are refused, and the refused Final leaves the buffer alone.
+  static void ExpectRefused(Hash& hash, const char* when) {
+    std::vector<uint8_t> digest(hash.DigestBytes(), 0xA5);
+    const uint8_t byte = 0;
+    for (const bool final : {false, true}) {
+      try {
+        if (final)
+          hash.Final(digest.data());
+        else
+          hash.Update(&byte, 0);
+        ADD_FAILURE() << (final ? "Final" : "Update") << " was accepted " << when;
+      } catch (const HashError& e) {
+        EXPECT_STREQ(e.what(), "Hash not initialized") << when;
+      }
+    }
+    EXPECT_EQ(digest, std::vector<uint8_t>(digest.size(), 0xA5))
+        << "a refused Final wrote " << when;
+  }
 };
 
-class HashLifeCycle : public testing::TestWithParam<const HashClass*> {};
-
-void ExpectRefused(const std::function<void()>& call, const char* what) {
-  try {
-    call();
-    ADD_FAILURE() << what << ": expected HashError";
-  } catch (const HashError& e) {
-    EXPECT_STREQ(e.what(), "Hash not initialized") << what;
-  }
-}
-
-TEST_P(HashLifeCycle, RefusesWhileIdleAndRestartsOnInit) {
-  const std::unique_ptr<Hash> hash = GetParam()->create();
-  const size_t size = hash->DigestBytes();
-  ASSERT_EQ(size * 8, static_cast<size_t>(GetParam()->hash_size));
-  std::vector<uint8_t> reference(size), digest(size);
-  hash->Init();
-  hash->UpdateText("abc");
-  hash->Final(reference.data());
-
-  const std::unique_ptr<Hash> fresh = GetParam()->create();
-  EXPECT_FALSE(fresh->Initialized());
-  ExpectRefused([&] { fresh->Update(digest.data(), 0); }, "Update on a new object");
-  ExpectRefused([&] { fresh->Final(digest.data()); }, "Final on a new object");
-
-  // After Final, and after Wipe in the middle of a message.
+TEST_P(HashLifeCycle, RefusesWhileIdleAndForgetsDiscardedData) {
+  const std::unique_ptr<Hash> hash = Create();
+  ASSERT_EQ(hash->DigestBytes() * 8, static_cast<size_t>(GetParam().cls->hash_size));
   EXPECT_FALSE(hash->Initialized());
-  ExpectRefused([&] { hash->UpdateText("abc"); }, "Update after Final");
-  ExpectRefused([&] { hash->Final(digest.data()); }, "Final after Final");
-  hash->Init();
-  hash->UpdateText("ab");
-  hash->Wipe();
-  ExpectRefused([&] { hash->UpdateText("c"); }, "Update after Wipe");
+  ExpectRefused(*hash, "on a new object");
 
-  // Init discards whatever was fed before it, also a partial block.
-  hash->Init();
-  hash->UpdateText(std::string(200, 'x'));
   hash->Init();
   hash->UpdateText("abc");
-  hash->Final(digest.data());
-  EXPECT_EQ(digest, reference);
+  const std::vector<uint8_t> abc = Finish(*hash);
+  EXPECT_FALSE(hash->Initialized());
+  ExpectRefused(*hash, "after Final");
+
+  // A whole block and a part of one, then Wipe: refused until Init, and then none of it counts.
+  const std::string junk(200, 'x');
+  hash->Init();
+  hash->UpdateText(junk);
+  hash->Wipe();
+  ExpectRefused(*hash, "after Wipe");
+  hash->Init();
+  hash->UpdateText("abc");
+  EXPECT_EQ(Finish(*hash), abc) << "after Wipe";
+
+  // Init in the middle of a message starts afresh.
+  hash->Init();
+  hash->UpdateText(junk);
+  hash->Init();
+  hash->UpdateText("abc");
+  EXPECT_EQ(Finish(*hash), abc) << "after a second Init";
 }
 
 TEST_P(HashLifeCycle, FinalWritesExactlyTheDigest) {
-  const std::unique_ptr<Hash> hash = GetParam()->create();
+  const std::unique_ptr<Hash> hash = Create();
   const size_t size = hash->DigestBytes();
   std::vector<uint8_t> buffer(size + 16, 0xA5);
   hash->Init();
@@ -78,15 +84,15 @@ TEST_P(HashLifeCycle, FinalWritesExactlyTheDigest) {
             std::vector<uint8_t>(16, 0xA5));
 }
 
-std::string ClassName(const testing::TestParamInfo<const HashClass*>& info) {
+std::string ClassName(const testing::TestParamInfo<HashEntry>& info) {
   std::string name;
-  for (const char c : info.param->algorithm)
+  for (const char c : info.param.class_name)
     if (std::isalnum(static_cast<unsigned char>(c)))
       name += c;
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hashes, HashLifeCycle, testing::ValuesIn(kClasses), ClassName);
+INSTANTIATE_TEST_SUITE_P(Hashes, HashLifeCycle, testing::ValuesIn(HashTable()), ClassName);
 
 }  // namespace
 }  // namespace varkesh::test

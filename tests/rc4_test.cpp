@@ -1,5 +1,5 @@
-// RC4: the standard keystream within one call, the index restart between calls that the file
-// format depends on, Reset, and the refusals of a wiped object.
+// RC4: the index restart between calls that the file format depends on, Reset, and the
+// refusals of a wiped object (the standard keystream within one call: vectors/stream/rc4.vec).
 #include "crypto/stream/rc4.h"
 
 #include <gtest/gtest.h>
@@ -67,25 +67,13 @@ Bytes Encrypt(Rc4& rc4, const Bytes& in) {
 
 const Bytes kKey = FromHex("0123456789abcdeffedcba9876543210");
 
-TEST(Rc4, KnownAnswers) {
-  EXPECT_TRUE(Rc4::KnownAnswerTest());
-
+// The known answers of one call are vector data (vectors/stream/rc4.vec). A string is one
+// call, then Base64.
+TEST(Rc4, TextIsOneCallThenBase64) {
   Rc4 rc4;
   const Bytes key = FromHex("618a63d2fb");
   rc4.Init(key.data(), 40);
-  EXPECT_EQ(Encrypt(rc4, FromHex("dcee4cf92c")), FromHex("f13829c9de"));
-  // A string is one call, then Base64.
-  rc4.Reset();
   EXPECT_EQ(rc4.EncryptText("\xdc\xee\x4c\xf9\x2c"), "8Tgpyd4=");
-
-  // Standard keystream of the 40-bit key 0102030405 at offsets 0, 16 and 4096, as published
-  // for it: one call yields plain RC4 however long it is.
-  const Bytes key2 = FromHex("0102030405");
-  rc4.Init(key2.data(), 40);
-  const Bytes stream = Encrypt(rc4, Bytes(4112));
-  EXPECT_EQ(Slice(stream, 0, 32), FromHex("b2396305f03dc027ccc3524a0a1118a8"
-                                          "6982944f18fc82d589c403a47a0d0919"));
-  EXPECT_EQ(Slice(stream, 4096, 4112), FromHex("ff25b58995996707e51fbdf08b34d875"));
 }
 
 TEST(Rc4, EveryCallRestartsTheIndices) {

@@ -142,6 +142,39 @@ INSTANTIATE_TEST_SUITE_P(Vectors,
                          RecordName);
 
 // ---------------------------------------------------------------------------------------------
+// Stream ciphers, one call: [Class name]  Key, In, Out, optional Skip (keystream bytes used up in
+// the same call before In). Decrypting after Reset gives In back.
+
+class StreamVectors : public testing::TestWithParam<VectorRecord> {};
+
+TEST_P(StreamVectors, OneCall) {
+  const VectorRecord& record = GetParam();
+  const CipherEntry* entry = FindCipher(record.section);
+  ASSERT_NE(entry, nullptr) << record;
+  const std::unique_ptr<Cipher> cipher = entry->cls->create();
+  const std::vector<uint8_t> key = record.Bytes("Key");
+  const size_t skip = record.Has("Skip") ? record.Number("Skip") : 0;
+  std::vector<uint8_t> data(skip);
+  const std::vector<uint8_t> in = record.Bytes("In");
+  data.insert(data.end(), in.begin(), in.end());
+
+  cipher->Init(key.data(), static_cast<uint32_t>(key.size() * 8));
+  cipher->Encrypt(data.data(), data.data(), data.size());
+  EXPECT_EQ(std::vector<uint8_t>(data.begin() + static_cast<ptrdiff_t>(skip), data.end()),
+            record.Bytes("Out"))
+      << record;
+  cipher->Reset();
+  cipher->Decrypt(data.data(), data.data(), data.size());
+  EXPECT_EQ(std::vector<uint8_t>(data.begin() + static_cast<ptrdiff_t>(skip), data.end()), in)
+      << record << " decrypt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors,
+                         StreamVectors,
+                         testing::ValuesIn(LoadVectors("stream", {"Key", "In", "Out"}, {"Skip"})),
+                         RecordName);
+
+// ---------------------------------------------------------------------------------------------
 // Base64: [Encode] checks both directions, [Decode] only decoding.
 
 class Base64Vectors : public testing::TestWithParam<VectorRecord> {};
