@@ -1,6 +1,8 @@
+// varkesh encrypt and varkesh decrypt: a text in the string format or a file in the file format.
 #include <string>
 
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/options.h"
 #include "cli/passphrase.h"
 #include "cli/process.h"
 #include "cli/terminal.h"
@@ -97,10 +99,51 @@ int CipherFile(const CipherOptions& options) {
   return 0;
 }
 
+class Cipher final : public Command {
+ public:
+  explicit Cipher(bool encrypt) { options_.encrypt = encrypt; }
+
+  CLI::App* Declare(CLI::App& app) override {
+    CLI::App* command = app.add_subcommand(
+        options_.encrypt ? "encrypt" : "decrypt",
+        options_.encrypt ? "Encrypt a text or a file" : "Decrypt a text or a file");
+    command
+        ->add_option("-c,--cipher", options_.cipher,
+                     "Cipher by index (0-18) or name: " + CipherNames())
+        ->type_name("CIPHER")
+        ->capture_default_str();
+    command
+        ->add_option(
+            "-k,--key-hash", options_.key_hash,
+            "Hash that turns the pass phrase into the key, by index (0-9) or name: " + HashNames())
+        ->type_name("HASH")
+        ->capture_default_str();
+    AddPassPhraseOptions(*command, options_);
+    AddCodePageOption(*command, options_.code_page);
+    text_option_ = AddDataOptions(*command, options_);
+    command->add_option("output", options_.output, "Output file; - or nothing: standard output")
+        ->type_name("FILE")
+        ->excludes(text_option_);
+    command->footer(
+        "Without a pass phrase option, the pass phrase is asked for on the terminal\n"
+        "without echo. The pass phrase and texts are converted from UTF-8 to the code\n"
+        "page; file contents are bytes and stay as they are. The formats carry no check\n"
+        "value: a wrong pass phrase, cipher or key hash gives other bytes, not an error.");
+    return command;
+  }
+
+  int Run() override {
+    options_.has_text = text_option_->count() != 0;
+    return options_.has_text ? CipherText(options_) : CipherFile(options_);
+  }
+
+ private:
+  CipherOptions options_;
+  CLI::Option* text_option_ = nullptr;
+};
+
 }  // namespace
 
-int RunCipher(const CipherOptions& options) {
-  return options.has_text ? CipherText(options) : CipherFile(options);
-}
+std::unique_ptr<Command> CipherCommand(bool encrypt) { return std::make_unique<Cipher>(encrypt); }
 
 }  // namespace varkesh::cli

@@ -1,3 +1,4 @@
+// varkesh guess: the settings that decrypt a text or a file, ranked, with a verdict.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -7,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command.h"
+#include "cli/options.h"
 #include "cli/passphrase.h"
 #include "cli/process.h"
 #include "cli/terminal.h"
@@ -21,6 +23,15 @@ namespace varkesh::cli {
 
 namespace {
 
+struct GuessOptions {
+  CipherOptions data;  // the pass phrase and the text or input file; no cipher or key hash
+  std::vector<std::string> code_pages;  // of the pass phrase; none: 1251, 1252 and UTF-8
+  size_t top = 10;                      // candidates listed
+  unsigned jobs = 0;                    // threads; 0: one per processor
+  std::string expect_sha256;            // hexadecimal digest of the whole plaintext, if known
+  std::string expect_md5;
+};
+
 using detail::SecretText;
 using files::InputFile;
 using files::Sharing;
@@ -29,19 +40,6 @@ using guess::Expectation;
 using guess::PassPhraseVariant;
 using guess::Plausibility;
 using text::CodePage;
-
-std::vector<const CodePage*> PagesOf(const std::vector<std::string>& names) {
-  std::vector<const CodePage*> pages;
-  for (const std::string& name :
-       names.empty() ? std::vector<std::string>{"1251", "1252", "utf-8"} : names) {
-    const CodePage* page = text::FindCodePage(name);
-    if (page == nullptr)
-      throw UsageError("Unknown code page: " + name);
-    if (std::find(pages.begin(), pages.end(), page) == pages.end())
-      pages.push_back(page);
-  }
-  return pages;
-}
 
 // The digest asked for with --expect-sha256 or --expect-md5, if one was.
 std::optional<Expectation> Expected(const GuessOptions& options) {
@@ -255,54 +253,49 @@ void PrintTable(const std::vector<Candidate>& ranked,
   }
 }
 
-}  // namespace
+// What the search goes by: the string, or the first bytes of the file.
+struct Data {
+  bool on_stdin = false;
+  SecretText text;              // the string, or all of a file from standard input
+  std::vector<uint8_t> prefix;  // of a file read from its name
+  std::span<const uint8_t> file_prefix;
+};
 
-int RunGuess(const GuessOptions& options) {
-  const CipherOptions& data = options.data;
-  const std::vector<const CodePage*> pages = PagesOf(options.code_pages);
-  const std::optional<Expectation> expected = Expected(options);
-
-  // The data first: a missing file is reported before the pass phrase is asked for.
-  const bool file = !data.has_text;
-  const bool data_on_stdin =
-      data.has_text ? data.text == "-" : data.input.empty() || data.input == "-";
-  SecretText text;  // the string, or all of a file from standard input
-  std::vector<uint8_t> prefix;
+Data ReadData(const CipherOptions& data) {
+  Data read;
+  read.on_stdin = data.has_text ? data.text == "-" : data.input.empty() || data.input == "-";
   if (data.has_text) {
-    text = data_on_stdin ? ReadStandardInput() : SecretText(data.text);
+    read.text = read.on_stdin ? ReadStandardInput() : SecretText(data.text);
     // Base64 broken over lines reads as one piece, as decrypt reads it.
-    std::erase_if(text.value(),
+    std::erase_if(read.text.value(),
                   [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-  } else if (data_on_stdin) {
-    text = ReadStandardInput();
+  } else if (read.on_stdin) {
+    read.text = ReadStandardInput();
   } else {
     InputFile in = InputFile::Open(data.input, Sharing::kReaders);
-    prefix.resize(guess::kFilePrefix);
-    prefix.resize(in.Read(prefix.data(), prefix.size()));
+    read.prefix.resize(guess::kFilePrefix);
+    read.prefix.resize(in.Read(read.prefix.data(), read.prefix.size()));
   }
-  const std::span<const uint8_t> file_prefix =
-      data_on_stdin
-          ? std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.value().data()),
-                                     std::min(text.value().size(), guess::kFilePrefix))
-          : std::span<const uint8_t>(prefix);
-
-  if (data.has_text ? text.value().empty() : file_prefix.empty())
+  read.file_prefix = read.on_stdin ? std::span<const uint8_t>(
+                                         reinterpret_cast<const uint8_t*>(read.text.value().data()),
+                                         std::min(read.text.value().size(), guess::kFilePrefix))
+                                   : std::span<const uint8_t>(read.prefix);
+  if (data.has_text ? read.text.value().empty() : read.file_prefix.empty())
     throw Error(std::string(data.has_text ? "The text" : "The file") +
                 " is empty: nothing to go by");
+  return read;
+}
 
+// The pass phrase in every code page that holds it; the pages left out are reported.
+std::vector<PassPhraseVariant> Variants(const CipherOptions& data,
+                                        bool data_on_stdin,
+                                        const std::vector<const CodePage*>& pages) {
   CipherOptions pass_options = data;
   pass_options.encrypt = false;
   std::vector<const CodePage*> missing;
   const SecretText typed = ReadPassPhrase(pass_options, data_on_stdin);
   std::vector<PassPhraseVariant> variants =
       guess::PassPhraseVariants(typed.value(), pages, &missing);
-
-  struct Wiper {
-    std::vector<PassPhraseVariant>& v;
-
-    ~Wiper() { Wipe(v); }
-  } wiper{variants};
-
   if (!missing.empty() && !text::IsValidUtf8(typed.value())) {
     ReportError("The pass phrase is not UTF-8; only its bytes as they are (utf-8) are tried");
   } else {
@@ -311,61 +304,150 @@ int RunGuess(const GuessOptions& options) {
                   " lacks a character of the pass phrase; it is not tried");
     }
   }
-  if (variants.empty())
+  if (variants.empty()) {
+    guess::Wipe(variants);
     throw Error("No code page holds every character of the pass phrase");
+  }
+  return variants;
+}
 
+// The winner, if there is one, and the sentence that says why.
+struct Decision {
+  const Candidate* winner = nullptr;
+  std::string verdict;
+};
+
+Decision Decide(const std::vector<Candidate>& ranked,
+                const GuessOptions& options,
+                const Data& read,
+                guess::SearchSettings& settings,
+                ProgressLine& progress) {
+  Decision decision;
+  const CipherOptions& data = options.data;
+  if (const std::optional<Expectation> expected = Expected(options)) {
+    settings.progress = [&](size_t done, size_t total) { progress.Show("Hashing", done, total); };
+    if (data.has_text) {
+      decision.winner = guess::ConfirmString(ranked, read.text.value(), *expected, settings);
+    } else if (read.on_stdin) {
+      decision.winner = guess::ConfirmFile(
+          ranked, [&] { return std::make_unique<MemoryReader>(read.text.value()); }, *expected,
+          settings);
+    } else {
+      decision.winner = guess::ConfirmFile(
+          ranked, [&] { return std::make_unique<ReopenedFile>(data.input); }, *expected, settings);
+    }
+    progress.Clear();
+    decision.verdict = decision.winner != nullptr
+                           ? "The plaintext of candidate " +
+                                 std::to_string(decision.winner - ranked.data() + 1) +
+                                 " has the expected digest."
+                           : "No candidate's plaintext has the expected digest.";
+    return decision;
+  }
+  const guess::Verdict judged = guess::Judge(ranked);
+  char figures[160];
+  std::snprintf(figures, sizeof(figures), "scores %.1f bits, %.1f more than the next",
+                ranked[0].plausibility.score,
+                ranked[0].plausibility.score - ranked[1].plausibility.score);
+  if (judged.clear) {
+    decision.winner = &ranked[0];
+    decision.verdict = std::string("Candidate 1 clearly wins: it ") + figures + ".";
+  } else {
+    decision.verdict = std::string("No candidate clearly wins: the best ") + figures +
+                       " (a clear winner scores at least " +
+                       std::to_string(static_cast<int>(guess::kClearScore)) + " and " +
+                       std::to_string(static_cast<int>(guess::kClearLead)) + " more).";
+  }
+  return decision;
+}
+
+int RunGuess(const GuessOptions& options) {
+  const CipherOptions& data = options.data;
+  const std::vector<const CodePage*> pages = CodePagesOption(options.code_pages);
+  Expected(options);  // a malformed digest is reported before any work
+
+  // The data first: a missing file is reported before the pass phrase is asked for.
+  const Data read = ReadData(data);
+  std::vector<PassPhraseVariant> variants = Variants(data, read.on_stdin, pages);
+
+  struct Wiper {
+    std::vector<PassPhraseVariant>& v;
+
+    ~Wiper() { guess::Wipe(v); }
+  } wiper{variants};
+
+  const bool file = !data.has_text;
   const guess::PlausibilityModel model(pages);
   ProgressLine progress;
   guess::SearchSettings settings;
   settings.jobs = options.jobs;
   settings.progress = [&](size_t done, size_t total) { progress.Show("Trying", done, total); };
   const std::vector<Candidate> ranked =
-      file ? guess::GuessFile(file_prefix, variants, model, settings)
-           : guess::GuessString(text.value(), variants, model, settings);
+      file ? guess::GuessFile(read.file_prefix, variants, model, settings)
+           : guess::GuessString(read.text.value(), variants, model, settings);
   progress.Clear();
 
-  const Candidate* winner = nullptr;
-  std::string verdict;
-  if (expected) {
-    settings.progress = [&](size_t done, size_t total) { progress.Show("Hashing", done, total); };
-    if (data.has_text) {
-      winner = guess::ConfirmString(ranked, text.value(), *expected, settings);
-    } else if (data_on_stdin) {
-      winner = guess::ConfirmFile(
-          ranked, [&] { return std::make_unique<MemoryReader>(text.value()); }, *expected,
-          settings);
-    } else {
-      winner = guess::ConfirmFile(
-          ranked, [&] { return std::make_unique<ReopenedFile>(data.input); }, *expected, settings);
-    }
-    progress.Clear();
-    verdict = winner != nullptr
-                  ? "The plaintext of candidate " + std::to_string(winner - ranked.data() + 1) +
-                        " has the expected digest."
-                  : "No candidate's plaintext has the expected digest.";
-  } else {
-    const guess::Verdict judged = guess::Judge(ranked);
-    char figures[160];
-    std::snprintf(figures, sizeof(figures), "scores %.1f bits, %.1f more than the next",
-                  ranked[0].plausibility.score,
-                  ranked[0].plausibility.score - ranked[1].plausibility.score);
-    if (judged.clear) {
-      winner = &ranked[0];
-      verdict = std::string("Candidate 1 clearly wins: it ") + figures + ".";
-    } else {
-      verdict = std::string("No candidate clearly wins: the best ") + figures +
-                " (a clear winner scores at least " +
-                std::to_string(static_cast<int>(guess::kClearScore)) + " and " +
-                std::to_string(static_cast<int>(guess::kClearLead)) + " more).";
-    }
+  const Decision decision = Decide(ranked, options, read, settings, progress);
+  PrintTable(ranked, options.top, decision.winner, pages.size(), file);
+  std::printf("\n%s\n", decision.verdict.c_str());
+  std::printf(
+      "%s\n  %s\n",
+      decision.winner != nullptr ? "Decrypt with:" : "The best candidate decrypts with:",
+      DecryptCommand(options, decision.winner != nullptr ? *decision.winner : ranked[0]).c_str());
+  return decision.winner != nullptr ? 0 : 1;
+}
+
+class Guess final : public Command {
+ public:
+  Guess() { options_.data.encrypt = false; }
+
+  CLI::App* Declare(CLI::App& app) override {
+    CLI::App* command = app.add_subcommand(
+        "guess",
+        "Find the cipher, key hash and pass-phrase code page that decrypt a text or a file");
+    AddPassPhraseOptions(*command, options_.data);
+    text_option_ = AddDataOptions(*command, options_.data);
+    command
+        ->add_option("--code-page", options_.code_pages,
+                     "Code pages the pass phrase may have been typed in, separated by commas "
+                     "(default: 1251,1252,utf-8)")
+        ->delimiter(',');
+    command->add_option("--top", options_.top, "List this many candidates")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    command->add_option("-j,--jobs", options_.jobs, "Threads (default: one per processor)");
+    CLI::Option* sha256 =
+        command->add_option("--expect-sha256", options_.expect_sha256,
+                            "The SHA-256 digest of the whole plaintext: the first candidate "
+                            "whose plaintext has it wins");
+    command
+        ->add_option("--expect-md5", options_.expect_md5,
+                     "The MD5 digest of the whole plaintext, likewise")
+        ->excludes(sha256);
+    command->footer(
+        "Every cipher and key hash is tried with the pass phrase in every code page (570 "
+        "candidates by default), and each plaintext is scored in bits of evidence that it is "
+        "text or a file of a known kind rather than random bytes; a file is judged by its first "
+        "64 KiB.\n"
+        "Exit status: 0 when one candidate clearly wins: it scores at least 30 bits (random "
+        "bytes reach that about once in a billion tries) and at least 10 bits more than any "
+        "other; with --expect-sha256 or --expect-md5, 0 when a candidate's plaintext has that "
+        "digest. 1 when no candidate wins, 2 for usage errors.");
+    return command;
   }
 
-  PrintTable(ranked, options.top, winner, pages.size(), file);
-  std::printf("\n%s\n", verdict.c_str());
-  std::printf("%s\n  %s\n",
-              winner != nullptr ? "Decrypt with:" : "The best candidate decrypts with:",
-              DecryptCommand(options, winner != nullptr ? *winner : ranked[0]).c_str());
-  return winner != nullptr ? 0 : 1;
-}
+  int Run() override {
+    options_.data.has_text = text_option_->count() != 0;
+    return RunGuess(options_);
+  }
+
+ private:
+  GuessOptions options_;
+  CLI::Option* text_option_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> GuessCommand() { return std::make_unique<Guess>(); }
 
 }  // namespace varkesh::cli

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "cli/commands.h"
 #include "cli/hash_files.h"
+#include "cli/options.h"
 #include "cli/process.h"
 #include "files/files.h"
 

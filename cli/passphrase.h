@@ -2,7 +2,7 @@
 // inherited descriptor, or the terminal; never the command line, never the data streams.
 #pragma once
 
-#include "cli/commands.h"
+#include "cli/options.h"
 #include "crypto/util/wipe.h"
 
 namespace varkesh::cli {

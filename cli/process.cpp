@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/terminal.h"
 #include "files/files.h"
 #include "platform/arguments.h"

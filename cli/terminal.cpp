@@ -5,7 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/progress.h"
 
 #ifdef _WIN32

@@ -385,7 +385,7 @@ TEST_F(GuessCommand, ExitStatus) {
        "digest",
        {"--code-page", "1251,cp9999", "x"},
        2,
-       "varkesh: Unknown code page: cp9999\n"},
+       "varkesh: Unknown code page: cp9999 (known: 1251"},
       {"digest too short", "digest", {"--expect-md5", "00", "x"}, 2, "32 hexadecimal digits"},
       {"digest not hexadecimal",
        "digest",

@@ -1,7 +1,8 @@
-// The commands of the varkesh tool. Each returns the process exit status; messages for the
-// user go to standard error as "varkesh: <message>".
+// What the commands of the varkesh tool share: the options that name a cipher, a hash or a code
+// page and their lookups, the pass phrase and data options, and how errors reach the user.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,18 +23,6 @@ class UsageError : public Error {
 // and are converted to it (and decrypted texts back), so that both give the same bytes.
 inline constexpr const char* kDefaultCodePage = "1251";
 
-struct HashOptions {
-  std::string algorithm = "sha256";
-  std::string code_page = kDefaultCodePage;
-  std::string text;  // hashed instead of files when has_text; "-" reads standard input
-  bool has_text = false;
-  std::vector<std::string> files;  // "-" is standard input; none means standard input
-  unsigned jobs = 0;               // files hashed at once; 0: one per processor
-  std::string check;               // a sum file to check, when has_check; "-" is standard input
-  bool has_check = false;
-  bool quiet = false, status = false, ignore_missing = false, strict = false;  // of the check
-};
-
 struct CipherOptions {
   bool encrypt = true;
   std::string cipher = "0";
@@ -49,28 +38,23 @@ struct CipherOptions {
   std::string output;  // empty or "-" is standard output
 };
 
-// `varkesh guess`: which cipher, key hash and pass-phrase code page decrypt a text or a file.
-struct GuessOptions {
-  CipherOptions data;  // the pass phrase and the text or input file; no cipher or key hash
-  std::vector<std::string> code_pages;  // of the pass phrase; none: 1251, 1252 and UTF-8
-  size_t top = 10;                      // candidates listed
-  unsigned jobs = 0;                    // threads; 0: one per processor
-  std::string expect_sha256;            // hexadecimal digest of the whole plaintext, if known
-  std::string expect_md5;
-};
-
-int RunHash(const HashOptions& options);
-int RunCipher(const CipherOptions& options);
-int RunGuess(const GuessOptions& options);
-int RunSelfTest();
-int RunAlgorithms();
-
 void ReportError(const std::string& message);
+
+// The options of the commands that take them, declared once.
+void AddCodePageOption(CLI::App& command, std::string& code_page);
+void AddPassPhraseOptions(CLI::App& command, CipherOptions& options);
+// --text or an input file; returns --text.
+CLI::Option* AddDataOptions(CLI::App& command, CipherOptions& options);
+// The names the help lists, from the identity tables: "blowfish cast128 ...".
+std::string CipherNames();
+std::string HashNames();
 
 // What the options name; an unknown name or an index out of range is a UsageError. A hash
 // given by number means the hashing actions' index (0 MD5, 1 RIPEMD-160, 2 SHA-256), as in
 // the plug-in; a key hash by number, the cipher actions' key-hash index.
 const text::CodePage& CodePageOption(const std::string& name);
+// A list of code pages without repeats; none names 1251, 1252 and UTF-8.
+std::vector<const text::CodePage*> CodePagesOption(const std::vector<std::string>& names);
 const HashClass& HashOption(const std::string& name_or_index);
 const HashClass& KeyHashOption(const std::string& name_or_index);
 const CipherClass& CipherOption(const std::string& name_or_index);
