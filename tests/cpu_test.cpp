@@ -10,7 +10,11 @@
 namespace varkesh::detail {
 namespace {
 
-constexpr CpuFeatures kEverything = (1u << 14) - 1;
+constexpr CpuFeatures kEverything = [] {
+  CpuFeatures all = 0;
+  for (const FeatureInfo& info : kFeatures) all |= info.feature;
+  return all;
+}();
 
 TEST(CpuFeatures, ReadsTheOverride) {
   const struct {
@@ -23,7 +27,8 @@ TEST(CpuFeatures, ReadsTheOverride) {
       {" none ", 0},
       {"-avx512f", kEverything & ~kCpuAvx512},
       // Without AVX there is no AVX2, AVX-512 or VAES either.
-      {"no-avx", kCpuSse2 | kCpuSsse3 | kCpuSse41 | kCpuBmi2 | kCpuAes | kCpuPclmul | kCpuSha},
+      {"no-avx",
+       kCpuSse2 | kCpuSsse3 | kCpuSse41 | kCpuBmi | kCpuBmi2 | kCpuAes | kCpuPclmul | kCpuSha},
       {"-avx512, -sha", kEverything & ~(kCpuAvx512 | kCpuSha)},
       {"sse2,ssse3,sse4.1,aes", kCpuSse2 | kCpuSsse3 | kCpuSse41 | kCpuAes},
       // A feature without what it builds on is dropped.

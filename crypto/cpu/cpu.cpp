@@ -15,30 +15,6 @@ std::atomic<CpuFeatures> active{kUnset};
 
 namespace {
 
-struct FeatureInfo {
-  CpuFeature feature;
-  std::string_view name;
-  CpuFeatures requires_features;
-};
-
-// Each feature with what it builds on; the order is the order of CpuFeatureNames.
-constexpr std::array<FeatureInfo, 14> kFeatures{{
-    {kCpuSse2, "sse2", 0},
-    {kCpuSsse3, "ssse3", kCpuSse2},
-    {kCpuSse41, "sse4.1", kCpuSsse3},
-    {kCpuAvx, "avx", kCpuSse41},
-    {kCpuAvx2, "avx2", kCpuAvx},
-    {kCpuBmi2, "bmi2", 0},
-    {kCpuAes, "aes", kCpuSse2},
-    {kCpuPclmul, "pclmul", kCpuSse2},
-    {kCpuSha, "sha", kCpuSse41},
-    {kCpuAvx512f, "avx512f", kCpuAvx2},
-    {kCpuAvx512bw, "avx512bw", kCpuAvx512f},
-    {kCpuAvx512vl, "avx512vl", kCpuAvx512f},
-    {kCpuVaes, "vaes", kCpuAvx2 | kCpuAes},
-    {kCpuVpclmul, "vpclmulqdq", kCpuAvx2 | kCpuPclmul},
-}};
-
 #if VARKESH_X86
 
 uint64_t ExtendedControlRegister() {
@@ -71,6 +47,7 @@ CpuFeatures Detect() {
   if (max_leaf >= 7) {
     __cpuid_count(7, 0, a, b, c, d);
     set(ymm && (b & bit_AVX2) != 0, kCpuAvx2);
+    set((b & bit_BMI) != 0, kCpuBmi);
     set((b & bit_BMI2) != 0, kCpuBmi2);
     set((b & bit_SHA) != 0, kCpuSha);
     set(zmm && (b & bit_AVX512F) != 0, kCpuAvx512f);
@@ -202,7 +179,7 @@ std::vector<CpuPath> CpuPaths() {
       {"portable", 0},
       {"sse4.1", kCpuSse2 | kCpuSsse3 | kCpuSse41},
       {"aes-sha", kCpuAes | kCpuPclmul | kCpuSha},
-      {"avx2", kCpuAvx | kCpuAvx2 | kCpuBmi2},
+      {"avx2", kCpuAvx | kCpuAvx2 | kCpuBmi | kCpuBmi2},
       {"vaes", kCpuVaes | kCpuVpclmul},  // 256-bit vector AES, as on processors without AVX-512
       {"avx512", kCpuAvx512},
   };

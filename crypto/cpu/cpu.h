@@ -76,9 +76,57 @@ enum CpuFeature : CpuFeatures {
   kCpuAvx512vl = 1u << 11,
   kCpuVaes = 1u << 12,
   kCpuVpclmul = 1u << 13,
+  kCpuBmi = 1u << 14,
 };
 
 inline constexpr CpuFeatures kCpuAvx512 = kCpuAvx512f | kCpuAvx512bw | kCpuAvx512vl;
+
+// Each feature by the name the compilers' target attribute and VARKESH_CPU give it, with what it
+// builds on; the order is the order of CpuFeatureNames.
+struct FeatureInfo {
+  CpuFeature feature;
+  std::string_view name;
+  CpuFeatures requires_features;
+};
+
+inline constexpr FeatureInfo kFeatures[] = {
+    {kCpuSse2, "sse2", 0},
+    {kCpuSsse3, "ssse3", kCpuSse2},
+    {kCpuSse41, "sse4.1", kCpuSsse3},
+    {kCpuAvx, "avx", kCpuSse41},
+    {kCpuAvx2, "avx2", kCpuAvx},
+    {kCpuBmi, "bmi", 0},
+    {kCpuBmi2, "bmi2", 0},
+    {kCpuAes, "aes", kCpuSse2},
+    {kCpuPclmul, "pclmul", kCpuSse2},
+    {kCpuSha, "sha", kCpuSse41},
+    {kCpuAvx512f, "avx512f", kCpuAvx2},
+    {kCpuAvx512bw, "avx512bw", kCpuAvx512f},
+    {kCpuAvx512vl, "avx512vl", kCpuAvx512f},
+    {kCpuVaes, "vaes", kCpuAvx2 | kCpuAes},
+    {kCpuVpclmul, "vpclmulqdq", kCpuAvx2 | kCpuPclmul},
+};
+
+// The features of a compile target such as "avx2,bmi,bmi2" (crypto/cpu/kernels.h). A name the
+// table lacks stops the compilation.
+consteval CpuFeatures TargetFeatures(std::string_view target) {
+  CpuFeatures features = 0;
+  while (!target.empty()) {
+    const size_t comma = target.find(',');
+    const std::string_view name = target.substr(0, comma);
+    bool known = false;
+    for (const FeatureInfo& info : kFeatures) {
+      if (info.name == name) {
+        features |= info.feature;
+        known = true;
+      }
+    }
+    if (!known)
+      throw "a kernel's target names a feature the table lacks";
+    target = comma == std::string_view::npos ? std::string_view() : target.substr(comma + 1);
+  }
+  return features;
+}
 
 // What the processor and the operating system support, detected once.
 CpuFeatures DetectedCpuFeatures();

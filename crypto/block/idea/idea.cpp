@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "crypto/cpu/kernels.h"
 #include "crypto/known_answer.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
@@ -101,9 +102,9 @@ void Blocks(
     const uint16_t* k, const Idea::WideKey* wide, const uint8_t* in, uint8_t* out, size_t blocks) {
 #if VARKESH_X86
   size_t done = 0;
-  if (detail::CpuHas(detail::kCpuAvx2))
+  if (detail::CpuHas(detail::kIdeaAvx2))
     done = kernels::IdeaAvx2(k, in, out, blocks);
-  if (detail::CpuHas(detail::kCpuSse2))
+  if (detail::CpuHas(detail::kIdeaSse2))
     done += kernels::IdeaSse2(k, in + 8 * done, out + 8 * done, blocks - done);
   in += 8 * done, out += 8 * done, blocks -= done;
 #else

@@ -1,5 +1,6 @@
 // IDEA on 8 blocks side by side in 128-bit vectors.
 #include "crypto/block/idea/idea.h"
+#include "crypto/cpu/kernels.h"
 
 #if VARKESH_X86
 
@@ -7,7 +8,7 @@
 
 // Everything defined from here on, the lanes of lanes.h included, is compiled for the
 // extension.
-VARKESH_TARGET_BEGIN("sse2")
+VARKESH_TARGET_BEGIN(VARKESH_IDEA_SSE2)
 #  include "crypto/block/idea/lanes.h"
 
 namespace varkesh::kernels {
@@ -62,7 +63,7 @@ struct Sse2Ops {
 
 }  // namespace
 
-[[gnu::flatten]] VARKESH_KERNEL("sse2") size_t
+[[gnu::flatten]] VARKESH_KERNEL(VARKESH_IDEA_SSE2) size_t
     IdeaSse2(const uint16_t* k, const uint8_t* in, uint8_t* out, size_t blocks) {
   return idea::Lanes<Sse2Ops>::Run(k, in, out, blocks);
 }

@@ -7,10 +7,11 @@
 // others keep eight independent blocks in flight (groups.h), enough to cover the
 // latency of the AES unit.
 #include "crypto/block/rijndael/rijndael.h"
+#include "crypto/cpu/kernels.h"
 
 #if VARKESH_X86
 
-VARKESH_TARGET_BEGIN("aes,sse2")
+VARKESH_TARGET_BEGIN(VARKESH_RIJNDAEL_AESNI)
 #  include <immintrin.h>
 
 #  include <cstring>
@@ -23,7 +24,7 @@ namespace {
 
 using detail::ModeRun;
 
-#  define AESNI_INLINE VARKESH_KERNEL_INLINE("aes,sse2")
+#  define AESNI_INLINE VARKESH_KERNEL_INLINE(VARKESH_RIJNDAEL_AESNI)
 
 AESNI_INLINE __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
@@ -212,7 +213,7 @@ AESNI_INLINE void Parallel(const uint32_t* encrypt,
   Store(chain, prev);
 }
 
-VARKESH_KERNEL("aes,sse2")
+VARKESH_KERNEL(VARKESH_RIJNDAEL_AESNI)
 
 size_t Run(const uint32_t* rk,
            uint32_t rounds,
@@ -230,7 +231,7 @@ size_t Run(const uint32_t* rk,
   return blocks;
 }
 
-VARKESH_KERNEL("aes,sse2")
+VARKESH_KERNEL(VARKESH_RIJNDAEL_AESNI)
 
 size_t Modes(const uint32_t* encrypt,
              const uint32_t* decrypt,
@@ -257,7 +258,7 @@ size_t Modes(const uint32_t* encrypt,
 
 const RijndaelKernel kRijndaelAesni = {&Modes, &Run};
 
-VARKESH_KERNEL("aes,sse2")
+VARKESH_KERNEL(VARKESH_RIJNDAEL_AESNI)
 
 uint32_t RijndaelAesniSubWord(uint32_t w) {
   // With the word in every column, ShiftRows changes nothing: AESENCLAST with a zero key is

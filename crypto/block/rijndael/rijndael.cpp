@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "crypto/cpu/cpu.h"
+#include "crypto/cpu/kernels.h"
 #include "crypto/known_answer.h"
 #include "crypto/tables/aes.h"
 #include "crypto/util/bytes.h"
@@ -70,9 +71,9 @@ constexpr uint8_t Byte(uint32_t w, unsigned r) { return static_cast<uint8_t>(w >
 // constant-time, where the processor has them; else through the table.
 uint32_t SubWord(uint32_t w) {
 #if VARKESH_X86
-  if (detail::CpuHas(detail::kCpuAes))
+  if (detail::CpuHas(detail::kRijndaelAesni))
     return kernels::RijndaelAesniSubWord(w);
-  if (detail::CpuHas(detail::kCpuSsse3))
+  if (detail::CpuHas(detail::kRijndaelSsse3))
     return kernels::RijndaelSsse3SubWord(w);
 #endif
   return Column(AES_SBOX[Byte(w, 0)], AES_SBOX[Byte(w, 1)], AES_SBOX[Byte(w, 2)],
@@ -161,13 +162,13 @@ struct KernelList {
 KernelList Kernels() {
   KernelList list{};
 #if VARKESH_X86
-  if (detail::CpuHas(detail::kCpuVaes | detail::kCpuAvx512f | detail::kCpuAvx512bw))
+  if (detail::CpuHas(detail::kRijndaelVaes512))
     list.kernels[list.size++] = &kernels::kRijndaelVaes512;
-  if (detail::CpuHas(detail::kCpuVaes))
+  if (detail::CpuHas(detail::kRijndaelVaes))
     list.kernels[list.size++] = &kernels::kRijndaelVaes256;
-  if (detail::CpuHas(detail::kCpuAes))
+  if (detail::CpuHas(detail::kRijndaelAesni))
     list.kernels[list.size++] = &kernels::kRijndaelAesni;
-  else if (detail::CpuHas(detail::kCpuSsse3))
+  else if (detail::CpuHas(detail::kRijndaelSsse3))
     list.kernels[list.size++] = &kernels::kRijndaelSsse3;
 #endif
   return list;

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "crypto/block/rijndael/rijndael.h"
+#include "crypto/cpu/kernels.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/aes.h"
 
@@ -361,7 +362,7 @@ constexpr Layout kDecryptLayout = LayoutOf(kInvShiftRows);
 
 }  // namespace varkesh::kernels
 
-VARKESH_TARGET_BEGIN("ssse3")
+VARKESH_TARGET_BEGIN(VARKESH_RIJNDAEL_SSSE3)
 #  include <immintrin.h>
 
 #  include "crypto/block/rijndael/groups.h"
@@ -372,9 +373,9 @@ namespace {
 
 using detail::ModeRun;
 
-#  define VPERM_INLINE VARKESH_KERNEL_INLINE("ssse3")
+#  define VPERM_INLINE VARKESH_KERNEL_INLINE(VARKESH_RIJNDAEL_SSSE3)
 // A round as a lambda is left out of line unless forced in, and then costs a call per round.
-#  define VPERM_LAMBDA __attribute__((target("ssse3"), always_inline))
+#  define VPERM_LAMBDA __attribute__((target(VARKESH_RIJNDAEL_SSSE3), always_inline))
 
 VPERM_INLINE __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
@@ -692,7 +693,7 @@ struct KernelKeys {
   KernelKeys& operator=(const KernelKeys&) = delete;
 };
 
-VARKESH_KERNEL("ssse3")
+VARKESH_KERNEL(VARKESH_RIJNDAEL_SSSE3)
 
 size_t Run(const uint32_t* rk,
            uint32_t rounds,
@@ -711,7 +712,7 @@ size_t Run(const uint32_t* rk,
   return blocks;
 }
 
-VARKESH_KERNEL("ssse3")
+VARKESH_KERNEL(VARKESH_RIJNDAEL_SSSE3)
 
 size_t Modes(const uint32_t* encrypt,
              const uint32_t* decrypt,
@@ -741,7 +742,7 @@ size_t Modes(const uint32_t* encrypt,
 
 const RijndaelKernel kRijndaelSsse3 = {&Modes, &Run};
 
-VARKESH_KERNEL("ssse3")
+VARKESH_KERNEL(VARKESH_RIJNDAEL_SSSE3)
 
 uint32_t RijndaelSsse3SubWord(uint32_t w) {
   const EncryptTables t;

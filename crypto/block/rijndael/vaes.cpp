@@ -1,10 +1,11 @@
 // Rijndael through the vector AES instructions on 256-bit registers: two blocks per
 // instruction, sixteen blocks per group (groups.h).
 #include "crypto/block/rijndael/rijndael.h"
+#include "crypto/cpu/kernels.h"
 
 #if VARKESH_X86
 
-VARKESH_TARGET_BEGIN("vaes,aes,avx2")
+VARKESH_TARGET_BEGIN(VARKESH_RIJNDAEL_VAES)
 #  include "crypto/block/rijndael/groups.h"
 
 namespace varkesh::kernels {

@@ -1,10 +1,11 @@
 // Rijndael through the vector AES instructions on 512-bit registers: four blocks per
 // instruction, 32 blocks per group (groups.h).
 #include "crypto/block/rijndael/rijndael.h"
+#include "crypto/cpu/kernels.h"
 
 #if VARKESH_X86
 
-VARKESH_TARGET_BEGIN("vaes,aes,avx2,avx512f,avx512bw")
+VARKESH_TARGET_BEGIN(VARKESH_RIJNDAEL_VAES512)
 #  include "crypto/block/rijndael/groups.h"
 
 namespace varkesh::kernels {

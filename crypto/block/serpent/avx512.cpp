@@ -1,16 +1,17 @@
 // Serpent on 16 blocks side by side in 512-bit vectors.
 #include "crypto/block/serpent/serpent.h"
+#include "crypto/cpu/kernels.h"
 
 #if VARKESH_X86
 
 // Everything defined from here on, the rounds of rounds.h included, is compiled for the
 // extension; their instantiations on this file's vector type exist only here.
-VARKESH_TARGET_BEGIN("avx512f")
+VARKESH_TARGET_BEGIN(VARKESH_SERPENT_AVX512)
 #  include "crypto/block/serpent/rounds.h"
 
 namespace varkesh::kernels {
 
-[[gnu::flatten]] VARKESH_KERNEL("avx512f") size_t
+[[gnu::flatten]] VARKESH_KERNEL(VARKESH_SERPENT_AVX512) size_t
     SerpentAvx512(const uint32_t* k, bool decrypt, const uint8_t* in, uint8_t* out, size_t blocks) {
   using Vector = uint32_t __attribute__((vector_size(64)));
   return serpent::VectorGroups<Vector>(k, decrypt, in, out, blocks);

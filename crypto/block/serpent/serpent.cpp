@@ -9,6 +9,7 @@
 
 #include "crypto/block/serpent/rounds.h"
 #include "crypto/cpu/cpu.h"
+#include "crypto/cpu/kernels.h"
 #include "crypto/known_answer.h"
 #include "crypto/modes/modes.h"
 
@@ -35,9 +36,9 @@ constexpr size_t kVectorLanes = sizeof(Vector) / sizeof(uint32_t);
 template <bool kDecrypt>
 size_t WideGroups(const uint32_t* k, const uint8_t* in, uint8_t* out, size_t blocks) {
 #if VARKESH_X86
-  if (detail::CpuHas(detail::kCpuAvx512f))
+  if (detail::CpuHas(detail::kSerpentAvx512))
     return kernels::SerpentAvx512(k, kDecrypt, in, out, blocks);
-  if (detail::CpuHas(detail::kCpuAvx2))
+  if (detail::CpuHas(detail::kSerpentAvx2))
     return kernels::SerpentAvx2(k, kDecrypt, in, out, blocks);
 #endif
   (void)k, (void)in, (void)out, (void)blocks;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "crypto/cpu/kernels.h"
 #include "crypto/known_answer.h"
 #include "crypto/tables/sha.h"
 #include "crypto/util/unroll.h"
@@ -38,7 +39,7 @@ bool Sha1::KnownAnswerTest() {
 // sits at index -t mod 5 and b, c, d, e follow it cyclically.
 void Sha1::Compress(const uint8_t* blocks, size_t count) {
 #if VARKESH_X86
-  if (detail::CpuHas(detail::kCpuSha))
+  if (detail::CpuHas(detail::kSha1Shani))
     return kernels::Sha1Shani(state_.data(), blocks, count);
 #endif
   uint32_t w[16];

@@ -1,4 +1,5 @@
 // SHA-1 compression through the x86 SHA instructions.
+#include "crypto/cpu/kernels.h"
 #include "crypto/hash/sha1/sha1.h"
 
 #if VARKESH_X86
@@ -19,7 +20,7 @@ namespace {
 // is begun with msg1 at group h-3, xored with that of group h-2, and finished with msg2 at
 // group h-1, in slot h mod 4.
 template <size_t g>
-VARKESH_KERNEL_INLINE("sha,sse4.1,ssse3")
+VARKESH_KERNEL_INLINE(VARKESH_SHA1_SHANI)
 void HardwareGroup(__m128i (&m)[4], __m128i (&e)[2], __m128i& abcd, const uint8_t* block) {
   if constexpr (g < 4) {
     const __m128i byte_swap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
@@ -41,7 +42,7 @@ void HardwareGroup(__m128i (&m)[4], __m128i (&e)[2], __m128i& abcd, const uint8_
 }
 
 template <size_t... g>
-VARKESH_KERNEL_INLINE("sha,sse4.1,ssse3")
+VARKESH_KERNEL_INLINE(VARKESH_SHA1_SHANI)
 void HardwareGroups(std::index_sequence<g...>,
                     __m128i (&e)[2],
                     __m128i& abcd,
@@ -52,7 +53,7 @@ void HardwareGroups(std::index_sequence<g...>,
 
 }  // namespace
 
-VARKESH_KERNEL("sha,sse4.1,ssse3")
+VARKESH_KERNEL(VARKESH_SHA1_SHANI)
 
 void Sha1Shani(uint32_t* state, const uint8_t* blocks, size_t count) {
   __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "crypto/cpu/kernels.h"
 #include "crypto/known_answer.h"
 #include "crypto/tables/sha.h"
 #include "crypto/util/unroll.h"
@@ -37,7 +38,7 @@ bool Sha256::KnownAnswerTest() {
 // sits at index -t mod 8 and b .. h follow it cyclically.
 void Sha256::Compress(const uint8_t* blocks, size_t count) {
 #if VARKESH_X86
-  if (detail::CpuHas(detail::kCpuSha))
+  if (detail::CpuHas(detail::kSha256Shani))
     return kernels::Sha256Shani(state_.data(), blocks, count);
 #endif
   uint32_t w[16];

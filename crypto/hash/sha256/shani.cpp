@@ -1,4 +1,5 @@
 // SHA-256 compression through the x86 SHA instructions.
+#include "crypto/cpu/kernels.h"
 #include "crypto/hash/sha256/sha256.h"
 
 #if VARKESH_X86
@@ -17,7 +18,7 @@ namespace {
 // two steps per sha256rnds2. Group g covers steps 4g .. 4g+3; the schedule vector of group h
 // is begun with msg1 at group h-3 and finished with msg2 at group h-1, in slot h mod 4.
 template <size_t g>
-VARKESH_KERNEL_INLINE("sha,sse4.1,ssse3")
+VARKESH_KERNEL_INLINE(VARKESH_SHA256_SHANI)
 void HardwareGroup(__m128i (&m)[4], __m128i& abef, __m128i& cdgh, const uint8_t* block) {
   if constexpr (g < 4) {
     const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
@@ -38,7 +39,7 @@ void HardwareGroup(__m128i (&m)[4], __m128i& abef, __m128i& cdgh, const uint8_t*
 }
 
 template <size_t... g>
-VARKESH_KERNEL_INLINE("sha,sse4.1,ssse3")
+VARKESH_KERNEL_INLINE(VARKESH_SHA256_SHANI)
 void HardwareGroups(std::index_sequence<g...>, __m128i& abef, __m128i& cdgh, const uint8_t* block) {
   __m128i m[4];
   (HardwareGroup<g>(m, abef, cdgh, block), ...);
@@ -46,7 +47,7 @@ void HardwareGroups(std::index_sequence<g...>, __m128i& abef, __m128i& cdgh, con
 
 }  // namespace
 
-VARKESH_KERNEL("sha,sse4.1,ssse3")
+VARKESH_KERNEL(VARKESH_SHA256_SHANI)
 
 void Sha256Shani(uint32_t* state, const uint8_t* blocks, size_t count) {
   const __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));

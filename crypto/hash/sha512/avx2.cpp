@@ -1,12 +1,13 @@
 // SHA-384/512 with the message schedules of two blocks in 256-bit vectors beside the scalar
 // steps, which use BMI's rotations and and-not.
+#include "crypto/cpu/kernels.h"
 #include "crypto/hash/sha512/sha512.h"
 
 #if VARKESH_X86
 
 // Everything defined from here on, the compression of kernel.h included, is compiled for
 // the extensions.
-VARKESH_TARGET_BEGIN("avx2,bmi,bmi2")
+VARKESH_TARGET_BEGIN(VARKESH_SHA512_AVX2)
 #  include "crypto/hash/sha512/kernel.h"
 
 namespace varkesh::kernels {
@@ -35,9 +36,9 @@ struct Avx2Sigmas {
 
 }  // namespace
 
-[[gnu::flatten]] VARKESH_KERNEL("avx2,bmi,bmi2") void Sha512Avx2(uint64_t* state,
-                                                                 const uint8_t* blocks,
-                                                                 size_t count) {
+[[gnu::flatten]] VARKESH_KERNEL(VARKESH_SHA512_AVX2) void Sha512Avx2(uint64_t* state,
+                                                                     const uint8_t* blocks,
+                                                                     size_t count) {
   sha512_kernel::Compress<Avx2Sigmas>(state, blocks, count);
 }
 

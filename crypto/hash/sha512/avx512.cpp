@@ -1,10 +1,11 @@
 // SHA-384/512 as in avx2.cpp, with AVX-512's rotations and three-input logic making each
 // small sigma four instructions.
+#include "crypto/cpu/kernels.h"
 #include "crypto/hash/sha512/sha512.h"
 
 #if VARKESH_X86
 
-VARKESH_TARGET_BEGIN("avx2,bmi,bmi2,avx512f,avx512vl")
+VARKESH_TARGET_BEGIN(VARKESH_SHA512_AVX512)
 #  include "crypto/hash/sha512/kernel.h"
 
 namespace varkesh::kernels {
@@ -26,8 +27,9 @@ struct Avx512Sigmas {
 
 }  // namespace
 
-[[gnu::flatten]] VARKESH_KERNEL("avx2,bmi,bmi2,avx512f,avx512vl") void Sha512Avx512(
-    uint64_t* state, const uint8_t* blocks, size_t count) {
+[[gnu::flatten]] VARKESH_KERNEL(VARKESH_SHA512_AVX512) void Sha512Avx512(uint64_t* state,
+                                                                         const uint8_t* blocks,
+                                                                         size_t count) {
   sha512_kernel::Compress<Avx512Sigmas>(state, blocks, count);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "crypto/cpu/cpu.h"
+#include "crypto/cpu/kernels.h"
 #include "crypto/hash/sha512/step.h"
 #include "crypto/known_answer.h"
 #include "crypto/tables/sha.h"
@@ -25,10 +26,9 @@ using namespace detail::sha512;  // NOLINT(google-build-using-namespace): the st
 // schedules in vectors instead (with AVX-512's rotations where those are there too).
 void Sha512Base::Compress(const uint8_t* blocks, size_t count) {
 #if VARKESH_X86
-  if (detail::CpuHas(detail::kCpuAvx2 | detail::kCpuBmi2 | detail::kCpuAvx512f |
-                     detail::kCpuAvx512vl))
+  if (detail::CpuHas(detail::kSha512Avx512))
     return kernels::Sha512Avx512(state_.data(), blocks, count);
-  if (detail::CpuHas(detail::kCpuAvx2 | detail::kCpuBmi2))
+  if (detail::CpuHas(detail::kSha512Avx2))
     return kernels::Sha512Avx2(state_.data(), blocks, count);
 #endif
   uint64_t w[16];
