@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/chunks.h"
 #include "crypto/util/wipe.h"
 #include "varkesh/base64.h"
 
@@ -20,17 +21,8 @@ size_t Hash::DigestBytes() const {
 }
 
 void Hash::UpdateFromStream(ByteReader& stream, uint64_t size) {
-  std::array<uint8_t, kStreamChunk> buffer;
-  const auto step = [&](size_t want) {
-    const size_t got = stream.Read(buffer.data(), want);
-    Update(buffer.data(), got);
-    return got != 0;
-  };
-  bool more = true;
-  for (uint64_t chunk = 0; more && chunk < size / kStreamChunk; ++chunk) more = step(kStreamChunk);
-  if (const auto rest = static_cast<size_t>(size % kStreamChunk); more && rest != 0)
-    step(rest);
-  detail::SecureWipe(buffer.data(), buffer.size());
+  detail::ReadInChunks(stream, size,
+                       [&](const uint8_t* bytes, size_t count) { Update(bytes, count); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -97,27 +89,15 @@ std::string Cipher::DecryptText(std::string_view base64) {
 
 template <bool kEncrypt>
 uint64_t Cipher::Stream(ByteReader& in, ByteWriter& out, uint64_t size) {
-  std::array<uint8_t, kStreamChunk> buffer;
-  uint64_t total = 0;
-  // The number of reads depends on the size alone, up to the end of the stream; a short read
-  // still leads to a transform and a write of what it delivered.
-  const auto step = [&](size_t want) {
-    const size_t got = in.Read(buffer.data(), want);
-    total += got;
+  // A short read still leads to a transform and a write of what it delivered.
+  return detail::ReadInChunks(in, size, [&](uint8_t* bytes, size_t count) {
     if constexpr (kEncrypt) {
-      Encrypt(buffer.data(), buffer.data(), got);
+      Encrypt(bytes, bytes, count);
     } else {
-      Decrypt(buffer.data(), buffer.data(), got);
+      Decrypt(bytes, bytes, count);
     }
-    out.Write(buffer.data(), got);
-    return got != 0;
-  };
-  bool more = true;
-  for (uint64_t chunk = 0; more && chunk < size / kStreamChunk; ++chunk) more = step(kStreamChunk);
-  if (const auto rest = static_cast<size_t>(size % kStreamChunk); more && rest != 0)
-    step(rest);
-  detail::SecureWipe(buffer.data(), buffer.size());
-  return total;
+    out.Write(bytes, count);
+  });
 }
 
 uint64_t Cipher::StreamEncrypt(ByteReader& in, ByteWriter& out, uint64_t size) {

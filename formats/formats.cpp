@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "crypto/util/bytes.h"
+#include "crypto/util/chunks.h"
 #include "crypto/util/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/hex.h"
@@ -189,17 +190,14 @@ uint64_t PassPhraseCipher::DecryptFileStream(ByteReader& in, ByteWriter& out, Fi
 }
 
 void PassPhraseCipher::TransformBuffer(bool encrypt, uint8_t* bytes, size_t size) {
-  // One call per 8192-byte chunk, as the plug-in makes them: block ciphers would not mind
-  // longer calls, RC4 does.
-  for (size_t at = 0; at < size; at += kStreamChunk) {
-    uint8_t* chunk = bytes + at;
-    const size_t n = std::min(kStreamChunk, size - at);
+  // One call per chunk, as the plug-in makes them.
+  detail::ForEachChunk(bytes, size, [&](uint8_t* chunk, size_t count) {
     if (encrypt) {
-      cipher_->Encrypt(chunk, chunk, n);
+      cipher_->Encrypt(chunk, chunk, count);
     } else {
-      cipher_->Decrypt(chunk, chunk, n);
+      cipher_->Decrypt(chunk, chunk, count);
     }
-  }
+  });
 }
 
 uint64_t PassPhraseCipher::TransformFile(bool encrypt, ByteReader& in, ByteWriter& out, FileIo io) {
