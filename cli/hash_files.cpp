@@ -1,11 +1,10 @@
 #include "cli/hash_files.h"
 
 #include <algorithm>
-#include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 
+#include "crypto/util/parallel.h"
 #include "files/files.h"
 #include "files/streams.h"
 #include "varkesh/formats.h"
@@ -34,53 +33,32 @@ void HashFiles(const HashClass& hash,
                unsigned jobs,
                const std::function<bool(const FileSum&)>& report) {
   const size_t count = names.size();
-  const size_t workers =
-      std::min<size_t>(jobs != 0 ? jobs : std::max(1u, std::thread::hardware_concurrency()), count);
-  if (workers <= 1) {
+  if (std::min<size_t>(detail::ThreadCount(jobs), count) <= 1) {
     for (const std::string& name : names) {
       if (!report(HashOne(hash, name)))
         return;
     }
     return;
   }
-  // Each worker takes the next file; whoever completes the file that is due reports it and
-  // the finished ones after it, so results wait only for the files named before them.
+  // Whoever completes the file that is due reports it and the finished ones after it, so
+  // results wait only for the files named before them.
   std::mutex lock;
   std::vector<std::optional<FileSum>> finished(count);
-  size_t next = 0;
   size_t due = 0;
-  bool stop = false;
-  std::exception_ptr failure;
-  const auto work = [&] {
-    for (;;) {
-      size_t i = 0;
-      {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (stop || next == count)
-          return;
-        i = next++;
-      }
-      FileSum sum = HashOne(hash, names[i]);
-      const std::lock_guard<std::mutex> hold(lock);
-      finished[i] = std::move(sum);
-      try {
-        while (!stop && due < count && finished[due]) {
-          stop = !report(*finished[due]);
-          finished[due].reset();
-          ++due;
-        }
-      } catch (...) {
-        failure = std::current_exception();
-        stop = true;
+  detail::ParallelFor(count, jobs, [&](size_t i) {
+    FileSum sum = HashOne(hash, names[i]);
+    const std::lock_guard<std::mutex> hold(lock);
+    finished[i] = std::move(sum);
+    for (; due < count && finished[due]; ++due) {
+      const bool go_on = report(*finished[due]);
+      finished[due].reset();
+      if (!go_on) {
+        due = count;
+        return true;
       }
     }
-  };
-  std::vector<std::thread> threads;
-  for (size_t i = 1; i < workers; ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& thread : threads) thread.join();
-  if (failure)
-    std::rethrow_exception(failure);
+    return false;
+  });
 }
 
 std::vector<std::string> ExpandWildcards(const std::vector<std::string>& names) {
