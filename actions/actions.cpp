@@ -1,5 +1,6 @@
 #include "actions/actions.h"
 
+#include "actions/table.h"
 #include "files/files.h"
 #include "files/streams.h"
 #include "formats/action_hashes.h"
@@ -8,6 +9,8 @@
 #include "varkesh/formats.h"
 
 namespace varkesh {
+
+namespace at = actions::at;
 
 namespace {
 
@@ -21,32 +24,27 @@ struct CipherChoice {
   bool encrypt;
 };
 
-CipherChoice ReadCipherChoice(const std::string& cipher_index,
-                              const std::string& key_hash_index,
-                              const std::string& direction) {
-  const int32_t cipher = ToInteger(cipher_index);
-  const int32_t key_hash = ToInteger(key_hash_index);
-  const int32_t way = ToInteger(direction);
+CipherChoice ReadCipherChoice(Parameters p) {
+  const int32_t cipher = ToInteger(p[at::kCipher]);
+  const int32_t key_hash = ToInteger(p[at::kKeyHash]);
+  const int32_t way = ToInteger(p[at::kDirection]);
   return {CipherAt(cipher), HashAt(key_hash), way == 0};
 }
 
 }  // namespace
 
-bool RunFileCipher(const std::string& source,
-                   const std::string& destination,
-                   const std::string& pass_phrase,
-                   const std::string& cipher_index,
-                   const std::string& key_hash_index,
-                   const std::string& direction) {
+bool RunFileCipher(Parameters p) {
+  const std::string& source = p[at::kData];
+  const std::string& destination = p[at::kResult];
   if (!files::IsExistingFile(source))
     return false;
-  const CipherChoice choice = ReadCipherChoice(cipher_index, key_hash_index, direction);
+  const CipherChoice choice = ReadCipherChoice(p);
   using files::Sharing;
   files::InputFile in = files::InputFile::Open(source, Sharing::kNothing);
   // The destination is replaced only when everything was written: a full disk or an
   // interrupted run leaves its old contents.
   files::OutputFile out = files::OutputFile::Create(destination, Sharing::kNothing, &in);
-  PassPhraseCipher keyed(choice.cipher, choice.key_hash, pass_phrase);
+  PassPhraseCipher keyed(choice.cipher, choice.key_hash, p[at::kPassPhrase]);
   SourceStream reader(in);
   DestinationStream writer(out);
   if (choice.encrypt) {
@@ -58,42 +56,46 @@ bool RunFileCipher(const std::string& source,
   return true;
 }
 
-bool RunStringCipher(const std::string& text,
-                     const std::string& variable,
-                     const std::string& pass_phrase,
-                     const std::string& cipher_index,
-                     const std::string& key_hash_index,
-                     const std::string& direction,
-                     const SetVariable& set_variable) {
-  const CipherChoice choice = ReadCipherChoice(cipher_index, key_hash_index, direction);
-  PassPhraseCipher keyed(choice.cipher, choice.key_hash, pass_phrase);
+bool RunStringCipher(Parameters p, const SetVariable& set_variable) {
+  const CipherChoice choice = ReadCipherChoice(p);
+  PassPhraseCipher keyed(choice.cipher, choice.key_hash, p[at::kPassPhrase]);
+  const std::string& text = p[at::kData];
   const std::string result = choice.encrypt ? keyed.EncryptString(text) : keyed.DecryptString(text);
-  set_variable(variable, result);
+  set_variable(p[at::kResult], result);
   return true;
 }
 
-bool RunFileHashing(const std::string& file,
-                    const std::string& variable,
-                    const std::string& hash_index,
-                    const SetVariable& set_variable) {
+bool RunFileHashing(Parameters p, const SetVariable& set_variable) {
   std::string sum;
   {
     // The file is opened first: a missing file is reported before a bad index.
-    files::InputFile in = files::InputFile::Open(file, files::Sharing::kNothing);
-    const HashClass& hash = HashingActionHash(ToInteger(hash_index));
+    files::InputFile in = files::InputFile::Open(p[at::kData], files::Sharing::kNothing);
+    const HashClass& hash = HashingActionHash(ToInteger(p[at::kHash]));
     SourceStream reader(in);
     sum = HashSum(hash, reader);
   }
-  set_variable(variable, sum);
+  set_variable(p[at::kResult], sum);
   return true;
 }
 
-bool RunStringHashing(const std::string& text,
-                      const std::string& variable,
-                      const std::string& hash_index,
-                      const SetVariable& set_variable) {
-  set_variable(variable, HashSum(HashingActionHash(ToInteger(hash_index)), text));
+bool RunStringHashing(Parameters p, const SetVariable& set_variable) {
+  set_variable(p[at::kResult], HashSum(HashingActionHash(ToInteger(p[at::kHash])), p[at::kData]));
   return true;
+}
+
+bool RunAction(int32_t id, Parameters p, const SetVariable& set_variable) {
+  switch (id) {
+    case actions::kFileCipher:
+      return RunFileCipher(p);
+    case actions::kStringCipher:
+      return RunStringCipher(p, set_variable);
+    case actions::kFileHashing:
+      return RunFileHashing(p, set_variable);
+    case actions::kStringHashing:
+      return RunStringHashing(p, set_variable);
+    default:
+      return false;
+  }
 }
 
 }  // namespace varkesh

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace varkesh {
@@ -13,32 +14,22 @@ namespace varkesh {
 // Stores a result into a host variable.
 using SetVariable = std::function<void(const std::string& name, const std::string& value)>;
 
+// The parameter texts of one action, in the places actions/table.h gives them.
+using Parameters = std::span<const std::string>;
+
 // Action 1: source file -> destination file, same length. False when the source does not exist
 // (then nothing is opened or created).
-bool RunFileCipher(const std::string& source,
-                   const std::string& destination,
-                   const std::string& pass_phrase,
-                   const std::string& cipher_index,
-                   const std::string& key_hash_index,
-                   const std::string& direction);
+bool RunFileCipher(Parameters p);
 
-// Action 2: plain text -> Base64 text, or Base64 text -> plain text, into `variable`.
-bool RunStringCipher(const std::string& text,
-                     const std::string& variable,
-                     const std::string& pass_phrase,
-                     const std::string& cipher_index,
-                     const std::string& key_hash_index,
-                     const std::string& direction,
-                     const SetVariable& set_variable);
+// Action 2: plain text -> Base64 text, or Base64 text -> plain text, into the variable.
+bool RunStringCipher(Parameters p, const SetVariable& set_variable);
 
-// Actions 3 and 4: the uppercase hexadecimal hash sum of a file or a text, into `variable`.
-bool RunFileHashing(const std::string& file,
-                    const std::string& variable,
-                    const std::string& hash_index,
-                    const SetVariable& set_variable);
-bool RunStringHashing(const std::string& text,
-                      const std::string& variable,
-                      const std::string& hash_index,
-                      const SetVariable& set_variable);
+// Actions 3 and 4: the uppercase hexadecimal hash sum of a file or a text, into the variable.
+bool RunFileHashing(Parameters p, const SetVariable& set_variable);
+bool RunStringHashing(Parameters p, const SetVariable& set_variable);
+
+// Action `id` (1-4, see actions/table.h) on `p`, which holds as many texts as it has
+// parameters.
+bool RunAction(int32_t id, Parameters p, const SetVariable& set_variable);
 
 }  // namespace varkesh

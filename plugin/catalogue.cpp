@@ -7,37 +7,14 @@
 namespace varkesh::plugin {
 
 const std::array<ActionEntry, 4>& Catalogue() {
+  using actions::kActions;
   static const std::array<ActionEntry, 4> kCatalogue{{
-      {1,
-       "OruFileCipher",
-       "Шифрование файла",
-       "Шифровать/Дешифровать указанный файл.",
-       {kKindText, kKindText, kKindText, kKindText, kKindText, kKindText}},
-      {2,
-       "OruStringCipher",
-       "Шифрование строки",
-       "Шифровать/Дешифровать строку.",
-       {kKindText, kKindVariable, kKindText, kKindText, kKindText, kKindText}},
-      {3,
-       "OruFileHashing",
-       "Хеширование файла",
-       "Получить хеш-сумму указанного файла.",
-       {kKindText, kKindVariable, kKindText}},
-      {4,
-       "OruStringHashing",
-       "Хеширование строки",
-       "Получить хеш-сумму строки.",
-       {kKindText, kKindVariable, kKindText}},
+      {kActions[0], "OruFileCipher", "Шифрование файла", "Шифровать/Дешифровать указанный файл."},
+      {kActions[1], "OruStringCipher", "Шифрование строки", "Шифровать/Дешифровать строку."},
+      {kActions[2], "OruFileHashing", "Хеширование файла", "Получить хеш-сумму указанного файла."},
+      {kActions[3], "OruStringHashing", "Хеширование строки", "Получить хеш-сумму строки."},
   }};
   return kCatalogue;
-}
-
-int ParameterCount(int32_t id) {
-  for (const ActionEntry& entry : Catalogue()) {
-    if (entry.id == id)
-      return static_cast<int>(entry.kinds.size());
-  }
-  return 0;
 }
 
 void RegisterActions(RegisterActionCallback callback) {
@@ -46,10 +23,10 @@ void RegisterActions(RegisterActionCallback callback) {
     const std::string title = ToHostText(entry.title);
     const std::string name(entry.name);
     const std::string hint = ToHostText(entry.hint);
-    const auto count = static_cast<int32_t>(entry.kinds.size());
+    const auto count = static_cast<int32_t>(entry.action.count);
     CallRegisterAction(callback, 0, title.c_str(), "", kTitleKinds, 0, 0);
-    CallRegisterAction(callback, entry.id, name.c_str(), hint.c_str(), entry.kinds.data(),
-                       count - 1, count);
+    CallRegisterAction(callback, entry.action.id, name.c_str(), hint.c_str(),
+                       entry.action.kinds.data(), count - 1, count);
   }
 }
 

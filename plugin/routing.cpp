@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "actions/actions.h"
+#include "actions/table.h"
 #include "crypto/util/wipe.h"
 #include "hostlink/host_link.h"
-#include "plugin/catalogue.h"
 #include "ui/dialogs.h"
 
 namespace varkesh::plugin {
@@ -15,8 +15,8 @@ namespace varkesh::plugin {
 using hostlink::SetHostVariable;
 
 bool ExecAction(int32_t action, char** parameters) {
-  const int count = ParameterCount(action);
-  if (count == 0)
+  const actions::Action* entry = actions::FindAction(action);
+  if (entry == nullptr)
     return false;
 
   // The copies hold the pass phrase: made in place, never moved, and wiped on every way out.
@@ -26,18 +26,10 @@ bool ExecAction(int32_t action, char** parameters) {
     }
   } p;
 
-  p.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) p.emplace_back(parameters[i] != nullptr ? parameters[i] : "");
-  switch (action) {
-    case 1:
-      return RunFileCipher(p[0], p[1], p[2], p[3], p[4], p[5]);
-    case 2:
-      return RunStringCipher(p[0], p[1], p[2], p[3], p[4], p[5], SetHostVariable);
-    case 3:
-      return RunFileHashing(p[0], p[1], p[2], SetHostVariable);
-    default:
-      return RunStringHashing(p[0], p[1], p[2], SetHostVariable);
-  }
+  p.reserve(entry->count);
+  for (size_t i = 0; i < entry->count; ++i)
+    p.emplace_back(parameters[i] != nullptr ? parameters[i] : "");
+  return RunAction(action, p, SetHostVariable);
 }
 
 bool EditAction(int32_t action, char** parameters) {

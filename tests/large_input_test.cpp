@@ -69,7 +69,9 @@ TEST(LargeFile, EncryptsEveryByteBeyondFourGibibytes) {
   fs::resize_file(plain, size);  // sparse: no disk space for the zeros
 
   // Rijndael (15) with SHA-256 (6): the fastest cipher in CBC on most machines.
-  ASSERT_TRUE(RunFileCipher(plain.string(), enc.string(), "large", "15", "6", "0"));
+  const std::vector<std::string> parameters = {plain.string(), enc.string(), "large",
+                                               "15",           "6",          "0"};
+  ASSERT_TRUE(RunFileCipher(parameters));
   ASSERT_EQ(fs::file_size(enc), size);
 
   const auto cipher = CipherTable()[15].cls->create();

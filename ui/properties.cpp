@@ -11,11 +11,7 @@ namespace varkesh::ui {
 
 namespace {
 
-// Slot positions of the list and direction values.
-constexpr size_t kCipherAlgorithmSlot = 3;
-constexpr size_t kCipherHashSlot = 4;
-constexpr size_t kDirectionSlot = 5;
-constexpr size_t kHashingHashSlot = 2;
+namespace at = actions::at;
 
 std::string WithFullStop(std::string message) {
   if (message.empty() || message.back() != '.')
@@ -26,18 +22,9 @@ std::string WithFullStop(std::string message) {
 }  // namespace
 
 std::optional<FormKind> FormForAction(int32_t action) {
-  switch (action) {
-    case 1:
-      return FormKind::kFileCipher;
-    case 2:
-      return FormKind::kStringCipher;
-    case 3:
-      return FormKind::kFileHashing;
-    case 4:
-      return FormKind::kStringHashing;
-    default:
-      return std::nullopt;
-  }
+  if (actions::FindAction(action) == nullptr)
+    return std::nullopt;
+  return static_cast<FormKind>(action);
 }
 
 std::span<const std::string_view> CipherListTexts() {
@@ -60,13 +47,11 @@ std::span<const std::string_view> HashingListTexts() {
   return kTexts;
 }
 
-bool IsCipherForm(FormKind kind) {
-  return kind == FormKind::kFileCipher || kind == FormKind::kStringCipher;
-}
+bool IsCipherForm(FormKind kind) { return actions::FindAction(static_cast<int32_t>(kind))->cipher; }
 
 size_t TextFieldCount(FormKind kind) { return IsCipherForm(kind) ? 3 : 2; }
 
-size_t SlotCount(FormKind kind) { return IsCipherForm(kind) ? 6 : 3; }
+size_t SlotCount(FormKind kind) { return actions::FindAction(static_cast<int32_t>(kind))->count; }
 
 int EditWidth(FormKind kind, bool picker_shown) {
   if (picker_shown)
@@ -92,16 +77,16 @@ void PropertiesDialog::Fill(char* const* slots) {
   // The hash list before the algorithm list: with both slots broken, the hash slot's error is
   // the one the author sees.
   const std::string hash =
-      hostlink::ReadHostString(slots[IsCipherForm(kind_) ? kCipherHashSlot : kHashingHashSlot]);
+      hostlink::ReadHostString(slots[IsCipherForm(kind_) ? at::kKeyHash : at::kHash]);
   if (!hash.empty())
     form_.hash = ToInteger(hash);
   if (!IsCipherForm(kind_))
     return;
-  const std::string algorithm = hostlink::ReadHostString(slots[kCipherAlgorithmSlot]);
+  const std::string algorithm = hostlink::ReadHostString(slots[at::kCipher]);
   if (!algorithm.empty())
     form_.algorithm = ToInteger(algorithm);
   // A new action (no direction yet) opens on decryption.
-  const std::string direction = hostlink::ReadHostString(slots[kDirectionSlot]);
+  const std::string direction = hostlink::ReadHostString(slots[at::kDirection]);
   form_.direction = direction.empty() || ToInteger(direction) != 0 ? kDecrypt : kEncrypt;
 }
 
@@ -126,11 +111,11 @@ void PropertiesDialog::WriteBack(char** slots) const {
   for (size_t i = 0; i < TextFieldCount(kind_); ++i)
     hostlink::StoreHostString(&slots[i], form_.texts[i]);
   if (IsCipherForm(kind_)) {
-    hostlink::StoreHostString(&slots[kCipherAlgorithmSlot], FromInteger(form_.algorithm));
-    hostlink::StoreHostString(&slots[kCipherHashSlot], FromInteger(form_.hash));
-    hostlink::StoreHostString(&slots[kDirectionSlot], FromInteger(form_.direction));
+    hostlink::StoreHostString(&slots[at::kCipher], FromInteger(form_.algorithm));
+    hostlink::StoreHostString(&slots[at::kKeyHash], FromInteger(form_.hash));
+    hostlink::StoreHostString(&slots[at::kDirection], FromInteger(form_.direction));
   } else {
-    hostlink::StoreHostString(&slots[kHashingHashSlot], FromInteger(form_.hash));
+    hostlink::StoreHostString(&slots[at::kHash], FromInteger(form_.hash));
   }
 }
 

@@ -12,9 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "actions/table.h"
+
 namespace varkesh::ui {
 
-enum class FormKind { kFileCipher, kStringCipher, kFileHashing, kStringHashing };
+// One dialog per action, numbered as the actions are.
+enum class FormKind : int32_t {
+  kFileCipher = actions::kFileCipher,
+  kStringCipher = actions::kStringCipher,
+  kFileHashing = actions::kFileHashing,
+  kStringHashing = actions::kStringHashing,
+};
 
 // The dialog of action 1-4; none for any other number.
 std::optional<FormKind> FormForAction(int32_t action);

@@ -74,19 +74,24 @@ void BlockCipherOf<B>::ChainBlocks(
 }
 
 template <size_t B>
-void BlockCipherOf<B>::CbcEncrypt(const uint8_t* in, uint8_t* out, size_t size) {
+void BlockCipherOf<B>::RunWithLastBlock(ModeRun mode,
+                                        const uint8_t* in,
+                                        uint8_t* out,
+                                        size_t size) {
   CheckInitialized();
-  ChainBlocks(ModeRun::kCbcEncrypt, chain_.data(), in, out, size / B);
+  ChainBlocks(mode, chain_.data(), in, out, size / B);
   if (const size_t r = size % B; r != 0)
     EncryptChainAndXor(in + size - r, out + size - r, r);
 }
 
 template <size_t B>
+void BlockCipherOf<B>::CbcEncrypt(const uint8_t* in, uint8_t* out, size_t size) {
+  RunWithLastBlock(ModeRun::kCbcEncrypt, in, out, size);
+}
+
+template <size_t B>
 void BlockCipherOf<B>::CbcDecrypt(const uint8_t* in, uint8_t* out, size_t size) {
-  CheckInitialized();
-  ChainBlocks(ModeRun::kCbcDecrypt, chain_.data(), in, out, size / B);
-  if (const size_t r = size % B; r != 0)
-    EncryptChainAndXor(in + size - r, out + size - r, r);
+  RunWithLastBlock(ModeRun::kCbcDecrypt, in, out, size);
 }
 
 template <size_t B>
@@ -103,26 +108,17 @@ void BlockCipherOf<B>::Cfb8Decrypt(const uint8_t* in, uint8_t* out, size_t size)
 
 template <size_t B>
 void BlockCipherOf<B>::CfbBlockEncrypt(const uint8_t* in, uint8_t* out, size_t size) {
-  CheckInitialized();
-  ChainBlocks(ModeRun::kCfbEncrypt, chain_.data(), in, out, size / B);
-  if (const size_t r = size % B; r != 0)
-    EncryptChainAndXor(in + size - r, out + size - r, r);
+  RunWithLastBlock(ModeRun::kCfbEncrypt, in, out, size);
 }
 
 template <size_t B>
 void BlockCipherOf<B>::CfbBlockDecrypt(const uint8_t* in, uint8_t* out, size_t size) {
-  CheckInitialized();
-  ChainBlocks(ModeRun::kCfbDecrypt, chain_.data(), in, out, size / B);
-  if (const size_t r = size % B; r != 0)
-    EncryptChainAndXor(in + size - r, out + size - r, r);
+  RunWithLastBlock(ModeRun::kCfbDecrypt, in, out, size);
 }
 
 template <size_t B>
 void BlockCipherOf<B>::OfbEncrypt(const uint8_t* in, uint8_t* out, size_t size) {
-  CheckInitialized();
-  ChainBlocks(ModeRun::kOfb, chain_.data(), in, out, size / B);
-  if (const size_t r = size % B; r != 0)
-    EncryptChainAndXor(in + size - r, out + size - r, r);
+  RunWithLastBlock(ModeRun::kOfb, in, out, size);
 }
 
 template <size_t B>

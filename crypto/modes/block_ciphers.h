@@ -57,8 +57,10 @@ class BlockCipherOf : public BlockCipher {
  private:
   using Block = std::array<uint8_t, kBlockBytes>;
 
-  // Chain := E(Chain); out := the r bytes of in XOR the leading r bytes of the new Chain. The
-  // final partial block of CBC (both directions), block CFB and OFB.
+  // CBC (both directions), block CFB and OFB: the whole blocks in `mode`, then a final partial
+  // block of r bytes as EncryptChainAndXor makes it. The file format's last block is CBC's.
+  void RunWithLastBlock(detail::ModeRun mode, const uint8_t* in, uint8_t* out, size_t size);
+  // Chain := E(Chain); out := the r bytes of in XOR the leading r bytes of the new Chain.
   void EncryptChainAndXor(const uint8_t* in, uint8_t* out, size_t r);
   // Adds 1 to Chain read as a big-endian number, wrapping from all 0xFF to all zero.
   void StepCounter();
