@@ -10,6 +10,7 @@
 #include "files/files.h"
 #include "files/streams.h"
 #include "varkesh/algorithms.h"
+#include "varkesh/base64.h"
 #include "varkesh/formats.h"
 
 namespace varkesh::cli {
@@ -39,6 +40,22 @@ SecretText PassPhrase(const CipherOptions& options, const text::CodePage& page, 
   return SecretText(InCodePage(page, phrase.value(), "The pass phrase"));
 }
 
+// Damaged Base64 (cut short in a copy, a file name given as the text) is the one fault of the
+// string format that can be seen; the plug-in decodes it anyway, and so do we on request.
+// Positions count the characters left when spaces and line breaks are taken out.
+void CheckBase64Text(const std::string& text, bool lenient) {
+  try {
+    CheckBase64(text);
+  } catch (const Error& fault) {
+    if (!lenient) {
+      throw Error(std::string("The text is not Base64: ") + fault.what() +
+                  ". --lenient decodes it the way the plug-in does");
+    }
+    ReportWarning(std::string("the text is not Base64 (") + fault.what() +
+                  "); decoded the way the plug-in does");
+  }
+}
+
 void Write(OutputFile& out, const std::string& bytes) {
   out.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
@@ -56,7 +73,9 @@ int CipherText(const CipherOptions& options) {
   if (options.encrypt) {
     Write(out, cipher.EncryptString(text.value()) + "\n");
   } else {
-    const SecretText plain(cipher.DecryptString(WithoutWhitespace(text.value())));
+    const std::string base64 = WithoutWhitespace(text.value());
+    CheckBase64Text(base64, options.lenient);
+    const SecretText plain(cipher.DecryptString(base64));
     Write(out, SecretText(page.ToUtf8(plain.value())).value());
   }
   out.Commit();
@@ -67,13 +86,13 @@ int CipherFile(const CipherOptions& options) {
   const CipherClass& cipher_class = CipherOption(options.cipher);
   const HashClass& key_hash = KeyHashOption(options.key_hash);
   const text::CodePage& page = CodePageOption(options.code_page);
-  const bool from_stdin = options.input.empty() || options.input == "-";
-  const bool to_stdout = options.output.empty() || options.output == "-";
+  const bool from_stdin = options.input == "-";
+  const bool to_stdout = options.output == "-";
   // Input and output first: a mistake there is reported before the pass phrase is asked for
   // and before any work is done.
   InputFile in =
       from_stdin ? InputFile::StandardInput() : InputFile::Open(options.input, Sharing::kReaders);
-  OutputFile out = to_stdout ? OutputFile::StandardOutput()
+  OutputFile out = to_stdout ? OutputFile::StandardOutput(&in)
                              : OutputFile::Create(options.output, Sharing::kReaders, &in);
   if (options.encrypt && out.IsTerminal()) {
     throw Error(
@@ -121,8 +140,16 @@ class Cipher final : public Command {
     AddPassPhraseOptions(*command, options_);
     AddCodePageOption(*command, options_.code_page);
     text_option_ = AddDataOptions(*command, options_);
+    if (!options_.encrypt) {
+      command
+          ->add_flag("--lenient", options_.lenient,
+                     "Decode a damaged Base64 text the way the plug-in does, with a warning, "
+                     "instead of refusing it")
+          ->needs(text_option_);
+    }
     command->add_option("output", options_.output, "Output file; - or nothing: standard output")
         ->type_name("FILE")
+        ->check(FileName())
         ->excludes(text_option_);
     command->footer(
         "Without a pass phrase option, the pass phrase is asked for on the terminal\n"

@@ -180,22 +180,31 @@ std::string ShellWord(const std::string& word) {
 #endif
 }
 
-// Where the decrypted file goes: the input's name with the extension of what it turned out to
-// be ("report.enc" holding a PDF: "report.pdf"), never the input itself.
+// Where the decrypted file goes: the input's name without its last extension, with the
+// extension of what it turned out to be ("report.enc" holding a PDF: "report.pdf") unless the
+// name already ends in it ("report.pdf.enc": "report.pdf"). Never the input itself nor a file
+// that exists: then "report (1).pdf", "report (2).pdf" and on.
 std::string OutputName(const std::string& input, const std::string& extension) {
-  if (input.empty() || input == "-")
-    return extension.empty() ? "decrypted" : "decrypted." + extension;
-  const std::string ext = extension.empty() ? "decrypted" : extension;
-  const size_t slash = input.find_last_of("/\\");
-  const size_t dot = input.find_last_of('.');
-  const std::string stem =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)
-          ? input.substr(0, dot)
-          : input;
-  std::string output = stem + "." + ext;
-  if (output == input)
-    output = stem + ".decrypted." + ext;
-  return output;
+  std::string stem = "decrypted";
+  std::string ext = extension;
+  if (input != "-") {
+    const size_t slash = input.find_last_of("/\\");
+    const size_t dot = input.find_last_of('.');
+    const bool has_extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    stem = has_extension ? input.substr(0, dot) : input;
+    if (ext.empty())
+      ext = "decrypted";
+  }
+  const std::string suffix = ext.empty() ? "" : "." + ext;
+  if (!suffix.empty() && stem.size() > suffix.size() &&
+      Lowercase(stem.substr(stem.size() - suffix.size())) == Lowercase(suffix))
+    stem.resize(stem.size() - suffix.size());
+  for (int n = 0;; ++n) {
+    const std::string name = stem + (n == 0 ? "" : " (" + std::to_string(n) + ")") + suffix;
+    if (name != input && !files::IsExistingFile(name))
+      return name;
+  }
 }
 
 // The varkesh decrypt command that turns the input into the candidate's plaintext.
@@ -222,8 +231,8 @@ std::string DecryptCommand(const GuessOptions& options, const Candidate& c) {
   if (data.has_text) {
     words.insert(words.end(), {"--text", data.text});
   } else {
-    words.push_back(data.input.empty() ? "-" : data.input);
-    words.push_back(OutputName(data.input, c.plausibility.extension));
+    // After "--", a name that starts with "-" is still a name.
+    words.insert(words.end(), {"--", data.input, OutputName(data.input, c.plausibility.extension)});
   }
   std::string line;
   for (const std::string& word : words)
@@ -263,7 +272,7 @@ struct Data {
 
 Data ReadData(const CipherOptions& data) {
   Data read;
-  read.on_stdin = data.has_text ? data.text == "-" : data.input.empty() || data.input == "-";
+  read.on_stdin = data.has_text ? data.text == "-" : data.input == "-";
   if (data.has_text) {
     read.text = read.on_stdin ? ReadStandardInput() : SecretText(data.text);
     // Base64 broken over lines reads as one piece, as decrypt reads it.

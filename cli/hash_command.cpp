@@ -34,9 +34,11 @@ class Hash final : public Command {
                          "Read sums from this file (as md5sum and sha256sum write them) and "
                          "check them; - is standard input")
             ->type_name("SUMS")
+            ->check(FileName())
             ->excludes(text_option_);
     command->add_option("files", files_, "Files to hash; - is standard input")
         ->type_name("FILE")
+        ->check(FileName())
         ->excludes(text_option_)
         ->excludes(check_option_);
     command->add_flag("--quiet", check_.quiet, "With --check: no line for a file that matches")

@@ -12,6 +12,18 @@ namespace varkesh::cli {
 
 void ReportError(const std::string& message) { std::cerr << "varkesh: " << message << "\n"; }
 
+void ReportWarning(const std::string& message) {
+  std::cerr << "varkesh: warning: " << message << "\n";
+}
+
+CLI::Validator FileName() {
+  return CLI::Validator(
+      [](const std::string& name) -> std::string {
+        return name.empty() ? "the file name is empty (- names the standard stream)" : "";
+      },
+      "");
+}
+
 void AddCodePageOption(CLI::App& command, std::string& code_page) {
   command
       .add_option("--code-page", code_page,
@@ -33,6 +45,7 @@ void AddPassPhraseOptions(CLI::App& command, CipherOptions& options) {
                                       "Take the pass phrase from the first line of this file "
                                       "(-: standard input, when the data comes from elsewhere)")
                           ->type_name("FILE")
+                          ->check(FileName())
                           ->excludes(env);
   command
       .add_option("--passphrase-fd", options.passphrase_fd,
@@ -53,6 +66,7 @@ CLI::Option* AddDataOptions(CLI::App& command, CipherOptions& options) {
       .add_option("input", options.input,
                   "Input file in the file format; - or nothing: standard input")
       ->type_name("FILE")
+      ->check(FileName())
       ->excludes(text);
   return text;
 }

@@ -34,11 +34,18 @@ struct CipherOptions {
   bool empty_passphrase = false;  // an empty pass phrase is refused without it
   std::string text;  // the string format when has_text; "-" reads it from standard input
   bool has_text = false;
-  std::string input;   // the file format otherwise; empty or "-" is standard input
-  std::string output;  // empty or "-" is standard output
+  bool lenient = false;      // decrypt --text: read damaged Base64 as the plug-in does
+  std::string input = "-";   // the file format otherwise; "-" is standard input
+  std::string output = "-";  // "-" is standard output
 };
 
 void ReportError(const std::string& message);
+// "varkesh: warning: <message>" on standard error.
+void ReportWarning(const std::string& message);
+
+// For the options that name files: an empty name (an unset variable, say) is refused rather
+// than read as a standard stream, which only "-" or leaving the name out means.
+CLI::Validator FileName();
 
 // The options of the commands that take them, declared once.
 void AddCodePageOption(CLI::App& command, std::string& code_page);

@@ -1,5 +1,6 @@
 #include "cli/passphrase.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,15 +16,34 @@ namespace {
 using detail::SecretText;
 using files::InputFile;
 
-// The first line, without its end (LF or CR LF). Read a byte at a time, so that nothing after
-// it is taken from a stream.
-SecretText FirstLine(InputFile& in) {
+// A pass phrase longer than this is a file given by mistake (or /dev/zero), not a phrase.
+constexpr size_t kLongestLine = 64 * 1024;
+
+// The first line, without its end (LF or CR LF) and without a leading byte-order mark, which
+// editors put in front of UTF-8. A file we opened is read in blocks; a stream that others share
+// a byte at a time, so that nothing after the line is taken from it.
+SecretText FirstLine(InputFile& in, bool ours) {
   SecretText line;
   line.value().reserve(256);
-  uint8_t c = 0;
-  while (in.Read(&c, 1) == 1 && c != '\n') line.Append(reinterpret_cast<const char*>(&c), 1);
-  if (!line.value().empty() && line.value().back() == '\r')
-    line.value().pop_back();
+  char block[4096];
+  const size_t step = ours ? sizeof(block) : 1;
+  for (;;) {
+    const size_t got = in.Read(reinterpret_cast<uint8_t*>(block), step);
+    const char* end = std::find(block, block + got, '\n');
+    line.Append(block, static_cast<size_t>(end - block));
+    if (line.value().size() > kLongestLine) {
+      detail::SecureWipe(block, sizeof(block));
+      throw Error("The pass phrase line is too long (more than 64 KiB)");
+    }
+    if (end != block + got || got < step)
+      break;
+  }
+  detail::SecureWipe(block, sizeof(block));
+  std::string& text = line.value();
+  if (!text.empty() && text.back() == '\r')
+    text.pop_back();
+  if (text.starts_with("\xEF\xBB\xBF"))
+    text.erase(0, 3);
   return line;
 }
 
@@ -40,11 +60,12 @@ SecretText FromSource(const CipherOptions& options, bool data_on_stdin) {
       throw UsageError(
           "The data comes from standard input, so the pass phrase cannot; give it another way");
     }
+    const bool by_name = !options.passphrase_fd && !from_stdin;
     InputFile in = options.passphrase_fd ? InputFile::Descriptor(*options.passphrase_fd)
                    : from_stdin
                        ? InputFile::StandardInput()
                        : InputFile::Open(options.passphrase_file, files::Sharing::kReaders);
-    return FirstLine(in);
+    return FirstLine(in, by_name);
   }
   SecretText phrase = PromptHidden("Pass phrase: ");
   if (options.encrypt && (!phrase.value().empty() || options.empty_passphrase)) {

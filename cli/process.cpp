@@ -77,8 +77,12 @@ std::vector<std::string> PrepareProcess(int argc, char** argv) {
     std::atexit(RestoreConsole);
   }
 #else
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
+  // Every signal whose default ends the process, except the faults of the program itself.
+  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR})
     CleanUpOn(signal_number);
+  // A file beyond the size limit is a write error ("File too large") like a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
   return platform::CommandLineArguments(argc, argv);
 }

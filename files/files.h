@@ -115,13 +115,18 @@ class InputFile final {
 
 class OutputFile final {
  public:
-  // Checks that `path` can be written (not a directory, not write-protected, not `source`)
-  // and, for a regular file or a new name, creates the temporary file beside it. Nothing
-  // visible changes until Commit.
+  // Checks that `path` can be written (not a directory, not write-protected) and, for a
+  // regular file or a new name, creates the temporary file beside it. Nothing visible changes
+  // until Commit.
+  //
+  // Whatever the name leads to (a link, /dev/stdout, /proc/self/fd/N), an output that is
+  // `source` itself is refused before any work: a file, a disk or a FIFO would take the output
+  // in place of the input it is read from.
   static OutputFile Create(const std::string& path,
                            Sharing sharing,
                            const InputFile* source = nullptr);
-  static OutputFile StandardOutput();
+  // The same refusal when standard output is `source` (an append to the input, `1<>`).
+  static OutputFile StandardOutput(const InputFile* source = nullptr);
 
   OutputFile(OutputFile&& other) noexcept : state_(other.state_) { other.state_ = nullptr; }
 

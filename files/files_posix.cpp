@@ -104,6 +104,18 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether writing to what `info` describes would write into the source: the same file, and one
+// that keeps what is written (a file, a disk, a FIFO). Terminals, /dev/null and sockets may be
+// both ends of a run without harm.
+bool IsSource(const InputFile* source, const struct stat& info) {
+  if (source == nullptr ||
+      !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)))
+    return false;
+  const FileIdentity in = source->Identity();
+  return in.known && in.device == static_cast<uint64_t>(info.st_dev) &&
+         in.inode == static_cast<uint64_t>(info.st_ino);
+}
+
 }  // namespace
 
 std::string SystemMessage(unsigned long code) { return Reason(static_cast<int>(code)); }
@@ -295,7 +307,8 @@ struct OutputFile::State {
     return name.Failure(action, reason);
   }
 
-  void Direct(const std::string& file) {
+  // Writes into `file` where it is (a device, a FIFO, one of our descriptors).
+  void Direct(const std::string& file, Sharing sharing, const InputFile* source) {
     const int own = OwnDescriptor(file);
     if (own >= 0) {
       if (own < 3 && closed_at_start[own])
@@ -306,6 +319,17 @@ struct OutputFile::State {
     }
     if (fd < 0)
       throw Failure(FileAction::kCreate, Reason(errno));
+
+    struct stat info {};
+
+    if (fstat(fd, &info) == 0 && IsSource(source, info))
+      RefuseSource(sharing);
+  }
+
+  // The source as destination: the plug-in holds its source locked, so there it is the lock
+  // that refuses.
+  [[noreturn]] void RefuseSource(Sharing sharing) const {
+    throw Failure(FileAction::kCreate, sharing == Sharing::kNothing ? kInUse : kIsInput);
   }
 
   void Replace(const std::string& file, const struct stat* existing, Sharing sharing) {
@@ -362,7 +386,7 @@ OutputFile OutputFile::Create(const std::string& path, Sharing sharing, const In
       break;
     }
     if (OnPseudoFileSystem(Folder(at))) {
-      state->Direct(at);
+      state->Direct(at, sharing, source);
       break;
     }
     if (S_ISLNK(info.st_mode)) {
@@ -377,25 +401,25 @@ OutputFile OutputFile::Create(const std::string& path, Sharing sharing, const In
     if (S_ISDIR(info.st_mode))
       throw state->Failure(FileAction::kCreate, Reason(EISDIR));
     if (!S_ISREG(info.st_mode)) {
-      state->Direct(at);
+      state->Direct(at, sharing, source);
       break;
     }
-    if (source != nullptr) {
-      const FileIdentity in = source->Identity();
-      if (in.known && in.device == static_cast<uint64_t>(info.st_dev) &&
-          in.inode == static_cast<uint64_t>(info.st_ino)) {
-        throw state->Failure(FileAction::kCreate, sharing == Sharing::kNothing ? kInUse : kIsInput);
-      }
-    }
+    if (IsSource(source, info))
+      state->RefuseSource(sharing);
     state->Replace(at, &info, sharing);
     break;
   }
   return file;
 }
 
-OutputFile OutputFile::StandardOutput() {
+OutputFile OutputFile::StandardOutput(const InputFile* source) {
   if (closed_at_start[1])
     throw FileError(FileAction::kWrite, StandardStream::kOutput, Reason(EBADF));
+
+  struct stat info {};
+
+  if (fstat(1, &info) == 0 && IsSource(source, info))
+    throw FileError(FileAction::kWrite, StandardStream::kOutput, kIsInput);
   auto* state = new State;
   state->fd = 1;
   state->owned = false;

@@ -289,6 +289,19 @@ bool InputFile::IsTerminal() const {
 // ---------------------------------------------------------------------------------------------
 // Outputs
 
+namespace {
+
+// Whether the disk file `info` describes is the source.
+bool IsSource(const InputFile* source, const BY_HANDLE_FILE_INFORMATION& info) {
+  if (source == nullptr)
+    return false;
+  const FileIdentity in = source->Identity();
+  return in.known && in.device == info.dwVolumeSerialNumber &&
+         in.inode == (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow);
+}
+
+}  // namespace
+
 struct OutputFile::State {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool owned = true;
@@ -376,26 +389,28 @@ OutputFile OutputFile::Create(const std::string& path, Sharing sharing, const In
   // Folders and write-protected files are refused as the system refuses to open them.
   if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
     throw state->Failure(FileAction::kCreate, SystemMessage(ERROR_ACCESS_DENIED));
-  if (source != nullptr) {
-    const FileIdentity in = source->Identity();
-    if (in.known && in.device == info.dwVolumeSerialNumber &&
-        in.inode == (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow)) {
-      throw state->Failure(FileAction::kCreate, sharing == Sharing::kNothing
-                                                    ? SystemMessage(ERROR_SHARING_VIOLATION)
-                                                    : kIsInput);
-    }
+  if (IsSource(source, info)) {
+    throw state->Failure(FileAction::kCreate, sharing == Sharing::kNothing
+                                                  ? SystemMessage(ERROR_SHARING_VIOLATION)
+                                                  : kIsInput);
   }
   state->Replace(target, true, sharing);
   return file;
 }
 
-OutputFile OutputFile::StandardOutput() {
+OutputFile OutputFile::StandardOutput(const InputFile* source) {
   if (closed_at_start[1]) {
     throw FileError(FileAction::kWrite, StandardStream::kOutput,
                     SystemMessage(ERROR_INVALID_HANDLE));
   }
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+      IsSource(source, info)) {
+    throw FileError(FileAction::kWrite, StandardStream::kOutput, kIsInput);
+  }
   auto* state = new State;
-  state->handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  state->handle = handle;
   state->owned = false;
   return OutputFile(state);
 }

@@ -219,6 +219,52 @@ class Outputs(Scratch):
         self.assertEqual(self.read('read-only'), b'old')
         self.assertEqual(self.read('plain'), self.plain)
 
+    def test_the_input_in_any_other_form_is_refused_before_any_work(self):
+        def opened(mode):
+            return lambda: open(self.path('plain'), mode)
+
+        host = [HOST, 'exec', '1', 'plain', '/dev/stdout', PASS, '0', '0', '0']
+        # (command, the input opened for the output as standard input or output, or passed on
+        # under its own number {fd})
+        cases = [
+            ('>> plain', ['encrypt', 'plain'], 'ab', 1),
+            ('1<> plain', ['encrypt', 'plain', '-'], 'r+b', 1),
+            ('/dev/stdout >> plain', ['encrypt', 'plain', '/dev/stdout'], 'ab', 1),
+            ('/proc/self/fd/N', ['encrypt', 'plain', '/proc/self/fd/{fd}'], 'r+b', None),
+            ('0<> plain, to /proc/self/fd/0', ['encrypt', '-', '/proc/self/fd/0'], 'r+b', 0),
+            ('plug-in, /dev/stdout >> plain', host, 'ab', 1),
+        ]
+        for name, command, mode, number in cases:
+            with self.subTest(name), open(self.path('plain'), mode) as f:
+                if command[0] != HOST:
+                    command = [VARKESH, command[0], '--passphrase-env', 'VARKESH_PASS',
+                               *command[1:]]
+                command = [arg.replace('{fd}', str(f.fileno())) for arg in command]
+                r = subprocess.run(command, cwd=self.dir, env=self.env,
+                                   stdin=f if number == 0 else subprocess.DEVNULL,
+                                   stdout=f if number == 1 else subprocess.PIPE,
+                                   stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                   pass_fds=(f.fileno(),) if number is None else ())
+                self.assertNotEqual(r.returncode, 0, r.stderr)
+                if command[0] != HOST:
+                    self.assertIn(b'It is the input file', r.stderr)
+                    self.assertEqual(self.read('plain'), self.plain)
+                else:
+                    # The stand-in's own report goes to its standard output, the input here.
+                    self.assertEqual(self.read('plain')[len(self.plain):].split(b'\n')[0],
+                                     b'result: false')
+                    self.write('plain', self.plain)
+
+    def test_an_empty_name_is_no_standard_stream(self):
+        self.write('backup.enc', b'old')
+        for args in (['', 'backup.enc'], ['plain', '']):
+            with self.subTest(args=args):
+                r = self.tool('encrypt', '--passphrase-env', 'VARKESH_PASS', *args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(b'the file name is empty', r.stderr)
+                self.assertEqual(r.stdout, b'')
+        self.assertEqual(self.read('backup.enc'), b'old')
+
     def test_other_outputs_are_written_in_place(self):
         os.mkfifo(self.path('fifo'))
         received = {}
@@ -285,8 +331,10 @@ class Interrupts(Scratch):
 
     def test_signal_halfway_keeps_the_old_output(self):
         os.mkfifo(self.path('source'))
-        for signal_number, left_behind in [(signal.SIGINT, False), (signal.SIGTERM, False),
-                                           (signal.SIGHUP, False), (signal.SIGKILL, True)]:
+        cases = [(s, False) for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP,
+                                      signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                                      signal.SIGPIPE, signal.SIGVTALRM)]
+        for signal_number, left_behind in cases + [(signal.SIGKILL, True)]:
             with self.subTest(signal=signal_number.name):
                 self.write('out', b'old contents', 0o600)
                 process = self.start('encrypt', '--passphrase-env', 'VARKESH_PASS', 'source',
@@ -312,8 +360,9 @@ class FullDisk(Scratch):
 
     @staticmethod
     def small_file_limit():
+        # SIGXFSZ as a shell leaves it: by default, it ends the process.
         resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 10, 64 << 10))
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
 
     def test_file_size_limit(self):
         self.write('plain', os.urandom(200 << 10))
@@ -418,6 +467,7 @@ class Sources(Scratch):
              'Cannot open file "%s". Is a directory' % self.path('folder')),
             (['--passphrase-env', 'EMPTY'], 'The pass phrase is empty'),
             (['--passphrase-fd', '7'], 'Cannot read descriptor 7. Bad file descriptor'),
+            (['--passphrase-file', '/dev/zero'], 'The pass phrase line is too long'),
         ]
         for option, message in cases:
             with self.subTest(option=' '.join(option)):

@@ -236,13 +236,50 @@ TEST_F(Cli, TextsFromStandardInput) {
   EXPECT_EQ(dec.out, plain);
 }
 
+// Base64 that lost its end in a copy, a stray character, a file name given as the text: the
+// tool says where the fault is; --lenient reads it as the plug-in does, with a warning.
+TEST_F(Cli, DamagedBase64IsRefusedUnlessLenient) {
+  const std::string sealed =
+      RunPlugin({"exec", "2", "Привет из плагина", "V", "secret", "0", "0", "0"});
+  ASSERT_EQ(sealed.size(), 24u);  // 17 bytes, one '='
+  const std::string cut = sealed.substr(0, 23);
+
+  struct Case {
+    std::string text;
+    std::string fault;
+  };
+
+  const std::vector<Case> cases = {
+      {cut, "the text has 23 Base64 characters, not a multiple of 4"},
+      {"QUJD!UJD", "character 5 ('!') is not a Base64 character"},
+      {"report.enc", "character 7 ('.') is not a Base64 character"},
+      {"QQ==QUI=", "'=' at character 3 is not at the end of the text"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({"decrypt", "--passphrase-env", "VARKESH_PASS", "--text", c.text});
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_EQ(r.out, "") << c.text;
+    EXPECT_NE(r.err.find("The text is not Base64: " + c.fault), std::string::npos) << r.err;
+  }
+  const Result lenient =
+      Run({"decrypt", "--passphrase-env", "VARKESH_PASS", "--lenient", "--text", cut});
+  EXPECT_EQ(lenient.status, 0) << lenient.err;
+  EXPECT_EQ(lenient.out, "Привет из плаги");
+  EXPECT_EQ(lenient.out, RunPlugin({"exec", "2", cut, "V", "secret", "0", "0", "1"}));
+  EXPECT_EQ(lenient.err.rfind("varkesh: warning: the text is not Base64", 0), 0u) << lenient.err;
+}
+
+// The first line only, without its CR LF and without the byte-order mark an editor may put in
+// front of it.
 TEST_F(Cli, PassPhraseFromAFileTakesItsFirstLine) {
-  WriteFile(dir_ / "pass", "secret\r\nignored\n");
-  const Result from_file = Run({"encrypt", "--passphrase-file", "pass", "--text", "same bytes"});
   const Result from_env =
       Run({"encrypt", "--passphrase-env", "VARKESH_PASS", "--text", "same bytes"});
-  EXPECT_EQ(from_file.status, 0);
-  EXPECT_EQ(from_file.out, from_env.out);
+  for (const char* contents : {"secret\r\nignored\n", "\xEF\xBB\xBFsecret\n", "secret"}) {
+    WriteFile(dir_ / "pass", contents);
+    const Result from_file = Run({"encrypt", "--passphrase-file", "pass", "--text", "same bytes"});
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_EQ(from_file.out, from_env.out) << contents;
+  }
 }
 
 // The host keeps pass phrases and texts in code page 1251; the tool converts its UTF-8 to the

@@ -331,16 +331,37 @@ TEST_F(GuessCommand, PrintsTheWinnerAndTheCommandThatDecryptsWithIt) {
   EXPECT_EQ(piped.status, 0) << piped.out;
   EXPECT_TRUE(piped.out.ends_with(" --passphrase-env VARKESH_PASS --text -\n")) << piped.out;
 
-  // A file, named or from standard input: the output is named for what it turned out to be.
+  // A file, named or from standard input: the output is named for what it turned out to be,
+  // and never for a file that exists.
   const Result file = Run("secret", {"report.enc"});
   EXPECT_EQ(file.status, 0) << file.err;
   EXPECT_NE(file.out.find("  PDF document\n"), std::string::npos) << file.out;
   EXPECT_TRUE(
       file.out.ends_with(" -c cast256 -k tiger --code-page 1251 --passphrase-env "
-                         "VARKESH_PASS report.enc report.pdf\n"))
+                         "VARKESH_PASS -- report.enc report.pdf\n"))
       << file.out;
-  EXPECT_TRUE(Run("secret", {"-"}, ReadFile(dir_ / "report.enc"))
-                  .out.ends_with(" VARKESH_PASS - decrypted.pdf\n"));
+
+  struct Case {
+    std::string input;
+    std::vector<std::string> existing;
+    std::string names;  // how the suggested command ends
+  };
+
+  const std::vector<Case> cases = {
+      {"-", {}, "-- - decrypted.pdf"},
+      {"report.pdf.enc", {}, "-- report.pdf.enc report.pdf"},
+      {"report.enc", {"report.pdf", "report (1).pdf"}, "-- report.enc 'report (2).pdf'"},
+      {"-x.enc", {}, "-- -x.enc -x.pdf"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : c.existing) WriteFile(dir_ / name, "keep");
+    if (c.input != "-")
+      WriteFile(dir_ / c.input, ReadFile(dir_ / "report.enc"));
+    const Result named = c.input == "-" ? Run("secret", {"-"}, ReadFile(dir_ / "report.enc"))
+                                        : Run("secret", {"--", c.input});
+    EXPECT_TRUE(named.out.ends_with(" VARKESH_PASS " + c.names + "\n")) << named.out << named.err;
+    for (const std::string& name : c.existing) EXPECT_EQ(ReadFile(dir_ / name), "keep");
+  }
 }
 
 TEST_F(GuessCommand, ExitStatus) {

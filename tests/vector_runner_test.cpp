@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Vectors,
                          RecordName);
 
 // ---------------------------------------------------------------------------------------------
-// Base64: [Encode] checks both directions, [Decode] only decoding.
+// Base64: [Encode] checks both directions, [Decode] only decoding, of texts that are malformed
+// and that the strict check refuses.
 
 class Base64Vectors : public testing::TestWithParam<VectorRecord> {};
 
@@ -186,8 +187,10 @@ TEST_P(Base64Vectors, Codec) {
   if (record.section == "Encode") {
     EXPECT_EQ(EncodeBase64Text(in), out) << record;
     EXPECT_EQ(DecodeBase64Text(out), in) << record;
+    EXPECT_NO_THROW(CheckBase64(out)) << record;
   } else {
     EXPECT_EQ(DecodeBase64Text(in), out) << record;
+    EXPECT_THROW(CheckBase64(in), Error) << record;
   }
 }
 

@@ -1,6 +1,9 @@
 #include "varkesh/base64.h"
 
 #include <array>
+#include <cstdio>
+
+#include "varkesh/framework.h"
 
 namespace varkesh {
 
@@ -19,6 +22,15 @@ constexpr std::array<uint8_t, 256> MakeDecodeTable() {
 }
 
 constexpr std::array<uint8_t, 256> kDecode = MakeDecodeTable();
+
+std::string Shown(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7F)
+    return std::string("'") + c + "'";
+  char hex[8];
+  std::snprintf(hex, sizeof(hex), "0x%02X", byte);
+  return hex;
+}
 
 }  // namespace
 
@@ -81,6 +93,36 @@ std::string DecodeBase64Text(std::string_view text) {
   std::string bytes(text.size() / 4 * 3, '\0');
   bytes.resize(DecodeBase64(text.data(), reinterpret_cast<uint8_t*>(bytes.data()), text.size()));
   return bytes;
+}
+
+void CheckBase64(std::string_view text) {
+  size_t padding = 0;    // '=' seen so far, all of them at the end until now
+  size_t first_pad = 0;  // position of the first of them
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '=') {
+      if (padding++ == 0)
+        first_pad = i + 1;
+      continue;
+    }
+    if (kDecode[static_cast<uint8_t>(c)] == kNoValue) {
+      throw Error("character " + std::to_string(i + 1) + " (" + Shown(c) +
+                  ") is not a Base64 character");
+    }
+    if (padding != 0) {
+      throw Error("'=' at character " + std::to_string(first_pad) +
+                  " is not at the end of the text");
+    }
+  }
+  const size_t count = text.size();
+  if (padding > 2 || (padding != 0 && count % 4 != 0)) {
+    throw Error("'=' at character " + std::to_string(first_pad) +
+                " does not end a group of four characters");
+  }
+  if (count % 4 != 0) {
+    throw Error("the text has " + std::to_string(count) +
+                " Base64 characters, not a multiple of 4: the end is missing (a lost '='?)");
+  }
 }
 
 }  // namespace varkesh

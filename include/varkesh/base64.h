@@ -22,4 +22,11 @@ VARKESH_API std::string EncodeBase64Text(std::string_view bytes);
 VARKESH_API size_t DecodeBase64(const char* in, uint8_t* out, size_t size);
 VARKESH_API std::string DecodeBase64Text(std::string_view text);
 
+/// Refuses text that is not well-formed Base64 with an Error that says where the fault is: a
+/// character outside the alphabet (line breaks included), '=' anywhere but in the last one or
+/// two places, or a length that is not a multiple of 4. Positions count from 1. Well-formed
+/// text decodes the same here as in every strict decoder; a caller that wants to hear of a
+/// damaged text, rather than have it decoded anyway, checks it first.
+VARKESH_API void CheckBase64(std::string_view text);
+
 }  // namespace varkesh
