@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/pi.h"
@@ -220,18 +221,12 @@ void Blowfish::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   }
 }
 
-void Blowfish::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8, kTailLanes>(in, out, blocks, BlockRun<false>{p_.data(), s_});
+template <class F>
+void Blowfish::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, true, kTailLanes>(BlockRun<false>{p_.data(), s_},
+                                            BlockRun<true>{p_.data(), s_}));
 }
 
-void Blowfish::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8, kTailLanes>(in, out, blocks, BlockRun<true>{p_.data(), s_});
-}
-
-void Blowfish::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, true, kLanes, kTailLanes>(
-      mode, chain, in, out, count, BlockRun<false>{p_.data(), s_}, BlockRun<true>{p_.data(), s_});
-}
+template class LaneCipher<Blowfish, BlockCipher64>;
 
 }  // namespace varkesh

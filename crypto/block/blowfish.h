@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Blowfish final : public CipherImpl<Blowfish, ids::kBlowfish, BlockCipher64> {
+class Blowfish final
+    : public CipherImpl<Blowfish, ids::kBlowfish, LaneCipher<Blowfish, BlockCipher64>> {
  public:
   Blowfish() { Blowfish::Wipe(); }
 
@@ -23,17 +24,17 @@ class Blowfish final : public CipherImpl<Blowfish, ids::kBlowfish, BlockCipher64
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Blowfish, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<uint32_t, 18> p_;
   std::array<std::array<uint32_t, 256>, 4> s_;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Blowfish, BlockCipher64>;
 
 }  // namespace varkesh

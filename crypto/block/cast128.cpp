@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/cast.h"
@@ -310,37 +311,19 @@ void Cast128::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::SecureWipe(k, sizeof(k));
 }
 
-void Cast128::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
+template <class F>
+void Cast128::WithLanes(const F& f) const {
+  const auto with_rounds = [&]<int kRounds>() {
+    f(detail::Lanes<kLanes, true, kTailLanes>(BlockRun<kRounds, false>{km_.data(), kr_.data()},
+                                              BlockRun<kRounds, true>{km_.data(), kr_.data()}));
+  };
   if (rounds_ == 16) {
-    detail::RunLanes<kLanes, 8, kTailLanes>(in, out, blocks,
-                                            BlockRun<16, false>{km_.data(), kr_.data()});
+    with_rounds.template operator()<16>();
   } else {
-    detail::RunLanes<kLanes, 8, kTailLanes>(in, out, blocks,
-                                            BlockRun<12, false>{km_.data(), kr_.data()});
+    with_rounds.template operator()<12>();
   }
 }
 
-void Cast128::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  if (rounds_ == 16) {
-    detail::RunLanes<kLanes, 8, kTailLanes>(in, out, blocks,
-                                            BlockRun<16, true>{km_.data(), kr_.data()});
-  } else {
-    detail::RunLanes<kLanes, 8, kTailLanes>(in, out, blocks,
-                                            BlockRun<12, true>{km_.data(), kr_.data()});
-  }
-}
-
-void Cast128::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  if (rounds_ == 16) {
-    detail::RunModeOnLanes<8, true, kLanes, kTailLanes>(mode, chain, in, out, count,
-                                                        BlockRun<16, false>{km_.data(), kr_.data()},
-                                                        BlockRun<16, true>{km_.data(), kr_.data()});
-  } else {
-    detail::RunModeOnLanes<8, true, kLanes, kTailLanes>(mode, chain, in, out, count,
-                                                        BlockRun<12, false>{km_.data(), kr_.data()},
-                                                        BlockRun<12, true>{km_.data(), kr_.data()});
-  }
-}
+template class LaneCipher<Cast128, BlockCipher64>;
 
 }  // namespace varkesh

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Cast128 final : public CipherImpl<Cast128, ids::kCast128, BlockCipher64> {
+class Cast128 final
+    : public CipherImpl<Cast128, ids::kCast128, LaneCipher<Cast128, BlockCipher64>> {
  public:
   Cast128() { Cast128::Wipe(); }
 
@@ -23,18 +24,18 @@ class Cast128 final : public CipherImpl<Cast128, ids::kCast128, BlockCipher64> {
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Cast128, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<uint32_t, 16> km_;  // masking subkeys
   std::array<uint32_t, 16> kr_;  // rotation subkeys, low 5 bits
   int32_t rounds_ = 0;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Cast128, BlockCipher64>;
 
 }  // namespace varkesh

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/cast.h"
@@ -181,19 +182,12 @@ void Cast256::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::SecureWipeObject(k, 0xFF);
 }
 
-void Cast256::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<4, 16>(in, out, blocks, BlockRun<false>{rotations_.data(), masks_.data()});
+template <class F>
+void Cast256::WithLanes(const F& f) const {
+  f(detail::Lanes<4, true>(BlockRun<false>{rotations_.data(), masks_.data()},
+                           BlockRun<true>{rotations_.data(), masks_.data()}));
 }
 
-void Cast256::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<4, 16>(in, out, blocks, BlockRun<true>{rotations_.data(), masks_.data()});
-}
-
-void Cast256::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<16, true, 4>(mode, chain, in, out, count,
-                                      BlockRun<false>{rotations_.data(), masks_.data()},
-                                      BlockRun<true>{rotations_.data(), masks_.data()});
-}
+template class LaneCipher<Cast256, BlockCipher128>;
 
 }  // namespace varkesh

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Cast256 final : public CipherImpl<Cast256, ids::kCast256, BlockCipher128> {
+class Cast256 final
+    : public CipherImpl<Cast256, ids::kCast256, LaneCipher<Cast256, BlockCipher128>> {
  public:
   Cast256() { Cast256::Wipe(); }
 
@@ -21,18 +22,18 @@ class Cast256 final : public CipherImpl<Cast256, ids::kCast256, BlockCipher128> 
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Cast256, BlockCipher128>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   // Four of each per quad-round; rotations keep their low 5 bits.
   std::array<uint32_t, 48> rotations_;
   std::array<uint32_t, 48> masks_;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Cast256, BlockCipher128>;
 
 }  // namespace varkesh

@@ -4,6 +4,7 @@
 #include "crypto/block/des.h"
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/des.h"
@@ -230,20 +231,13 @@ void Des::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::SecureWipe(padded, sizeof(padded));
 }
 
-void Des::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, BlockRun<1, false>{{schedule_.data()}});
+template <class F>
+void Des::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, true>(BlockRun<1, false>{{schedule_.data()}},
+                                BlockRun<1, true>{{schedule_.data()}}));
 }
 
-void Des::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, BlockRun<1, true>{{schedule_.data()}});
-}
-
-void Des::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, true, kLanes>(mode, chain, in, out, count,
-                                          BlockRun<1, false>{{schedule_.data()}},
-                                          BlockRun<1, true>{{schedule_.data()}});
-}
+template class LaneCipher<Des, CustomDes>;
 
 // ---------------------------------------------------------------------------------------------
 // TripleDes
@@ -273,18 +267,11 @@ void TripleDes::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::SecureWipe(padded, sizeof(padded));
 }
 
-void TripleDes::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, TripleEncryptRun(schedules_));
+template <class F>
+void TripleDes::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, true>(TripleEncryptRun(schedules_), TripleDecryptRun(schedules_)));
 }
 
-void TripleDes::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, TripleDecryptRun(schedules_));
-}
-
-void TripleDes::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, true, kLanes>(mode, chain, in, out, count, TripleEncryptRun(schedules_),
-                                          TripleDecryptRun(schedules_));
-}
+template class LaneCipher<TripleDes, CustomDes>;
 
 }  // namespace varkesh

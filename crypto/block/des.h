@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
@@ -27,7 +27,7 @@ class CustomDes : public BlockCipher64 {
   static void DesDecryptBlock(const uint8_t* in, uint8_t* out, const DesSchedule& schedule);
 };
 
-class Des final : public CipherImpl<Des, ids::kDes, CustomDes> {
+class Des final : public CipherImpl<Des, ids::kDes, LaneCipher<Des, CustomDes>> {
  public:
   Des() { Des::Wipe(); }
 
@@ -41,19 +41,17 @@ class Des final : public CipherImpl<Des, ids::kDes, CustomDes> {
  protected:
   // Keys shorter than 64 bits are padded with zero bytes.
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Des, CustomDes>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   DesSchedule schedule_;
 };
 
-class TripleDes final : public CipherImpl<TripleDes, ids::kTripleDes, CustomDes> {
+class TripleDes final
+    : public CipherImpl<TripleDes, ids::kTripleDes, LaneCipher<TripleDes, CustomDes>> {
  public:
   TripleDes() { TripleDes::Wipe(); }
 
@@ -68,16 +66,17 @@ class TripleDes final : public CipherImpl<TripleDes, ids::kTripleDes, CustomDes>
   // K1 = bytes 0-7, K2 = bytes 8-15 and K3 = bytes 16-23 of the key padded with zero bytes to
   // 24; a key of at most 128 bits takes K3 = K1.
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<TripleDes, CustomDes>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<DesSchedule, 3> schedules_;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Des, CustomDes>;
+extern template class LaneCipher<TripleDes, CustomDes>;
 
 }  // namespace varkesh

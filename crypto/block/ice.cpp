@@ -4,6 +4,7 @@
 #include "crypto/block/ice.h"
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/ice.h"
@@ -194,13 +195,13 @@ void CustomIce::IceKeySchedule(const uint8_t* key, uint32_t key_bits, unsigned l
   detail::SecureWipe(kb.data(), sizeof(kb));
 }
 
-void CustomIce::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<4, 8>(in, out, blocks, BlockRun<false>{subkeys_.data(), rounds_});
+template <class F>
+void CustomIce::WithLanes(const F& f) const {
+  f(detail::Lanes<4, true>(BlockRun<false>{subkeys_.data(), rounds_},
+                           BlockRun<true>{subkeys_.data(), rounds_}));
 }
 
-void CustomIce::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<4, 8>(in, out, blocks, BlockRun<true>{subkeys_.data(), rounds_});
-}
+template class LaneCipher<CustomIce, BlockCipher64>;
 
 // Published test values of the three levels.
 bool Ice::KnownAnswerTest() {
@@ -215,13 +216,6 @@ bool ThinIce::KnownAnswerTest() {
 bool Ice2::KnownAnswerTest() {
   return BlockKnownAnswers<Ice2>(
       {{"00112233445566778899aabbccddeeff", 128, "fedcba9876543210", "f94840d86972f21c"}});
-}
-
-void CustomIce::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, true, 4>(mode, chain, in, out, count,
-                                     BlockRun<false>{subkeys_.data(), rounds_},
-                                     BlockRun<true>{subkeys_.data(), rounds_});
 }
 
 }  // namespace varkesh

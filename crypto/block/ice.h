@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
 // Common base of the three levels. It keeps the framework's default identity and is only ever
 // used through Ice, ThinIce and Ice2.
-class CustomIce : public BlockCipher64 {
+class CustomIce : public LaneCipher<CustomIce, BlockCipher64> {
  public:
   ~CustomIce() override { CustomIce::Wipe(); }
 
@@ -25,15 +25,11 @@ class CustomIce : public BlockCipher64 {
   // rounds from key bytes 0-7, level n >= 1 gives 16n rounds from key bytes 0 to 8n-1.
   void IceKeySchedule(const uint8_t* key, uint32_t key_bits, unsigned level);
 
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
-
  private:
+  friend class LaneCipher<CustomIce, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   // The two 20-bit XOR words and the salt mask, each split into its high and low 10 bits (the
   // halves the S-box indices take): XOR 0 high, low, XOR 1 high, low, salt high, low; then the
   // complement of the salt's high and low halves (within their 10 bits).
@@ -74,5 +70,8 @@ class Ice2 final : public CipherImpl<Ice2, ids::kIce2, CustomIce> {
     IceKeySchedule(key, key_bits, 2);
   }
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<CustomIce, BlockCipher64>;
 
 }  // namespace varkesh

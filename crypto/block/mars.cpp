@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/mars.h"
@@ -268,18 +269,11 @@ void Mars::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::MarsExpandKey(key, key_bits, k_);
 }
 
-void Mars::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 16>(in, out, blocks, LaneRun<false>(k_.data()));
+template <class F>
+void Mars::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, false>(LaneRun<false>(k_.data()), LaneRun<true>(k_.data())));
 }
 
-void Mars::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 16>(in, out, blocks, LaneRun<true>(k_.data()));
-}
-
-void Mars::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<16, false, kLanes>(mode, chain, in, out, count, LaneRun<false>(k_.data()),
-                                            LaneRun<true>(k_.data()));
-}
+template class LaneCipher<Mars, BlockCipher128>;
 
 }  // namespace varkesh

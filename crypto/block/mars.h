@@ -7,11 +7,11 @@
 #include <array>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Mars final : public CipherImpl<Mars, ids::kMars, BlockCipher128> {
+class Mars final : public CipherImpl<Mars, ids::kMars, LaneCipher<Mars, BlockCipher128>> {
  public:
   Mars() { Mars::Wipe(); }
 
@@ -24,15 +24,12 @@ class Mars final : public CipherImpl<Mars, ids::kMars, BlockCipher128> {
   // Only whole 32-bit words of the key count; a key without one (under 32 bits) would leave the
   // cipher unkeyed and is refused with BlockCipherError "Invalid key size".
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Mars, BlockCipher128>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<uint32_t, 40> k_;
 };
 
@@ -45,5 +42,8 @@ void MarsExpandKey(const uint8_t* key, uint32_t key_bits, std::array<uint32_t, 4
 uint32_t MarsFixupMask(uint32_t w);
 
 }  // namespace detail
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Mars, BlockCipher128>;
 
 }  // namespace varkesh

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/misty1.h"
@@ -182,22 +183,13 @@ inline void Misty1::DecryptLanes(const uint8_t* in, uint8_t* out) const {
   }
 }
 
-void Misty1::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<4, 8>(in, out, blocks,
-                         [this]<size_t N>(const uint8_t* i, uint8_t* o) { EncryptLanes<N>(i, o); });
-}
-
-void Misty1::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<4, 8>(in, out, blocks,
-                         [this]<size_t N>(const uint8_t* i, uint8_t* o) { DecryptLanes<N>(i, o); });
-}
-
-void Misty1::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, true, 4>(
-      mode, chain, in, out, count,
+template <class F>
+void Misty1::WithLanes(const F& f) const {
+  f(detail::Lanes<4, true>(
       [this]<size_t N>(const uint8_t* i, uint8_t* o) { EncryptLanes<N>(i, o); },
-      [this]<size_t N>(const uint8_t* i, uint8_t* o) { DecryptLanes<N>(i, o); });
+      [this]<size_t N>(const uint8_t* i, uint8_t* o) { DecryptLanes<N>(i, o); }));
 }
+
+template class LaneCipher<Misty1, BlockCipher64>;
 
 }  // namespace varkesh

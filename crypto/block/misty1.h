@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Misty1 final : public CipherImpl<Misty1, ids::kMisty1, BlockCipher64> {
+class Misty1 final : public CipherImpl<Misty1, ids::kMisty1, LaneCipher<Misty1, BlockCipher64>> {
  public:
   Misty1() { Misty1::Wipe(); }
 
@@ -19,15 +19,12 @@ class Misty1 final : public CipherImpl<Misty1, ids::kMisty1, BlockCipher64> {
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Misty1, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   uint32_t FO(uint32_t x, int k) const;
   uint32_t FL(uint32_t x, int k) const;
   uint32_t FLInverse(uint32_t x, int k) const;
@@ -44,5 +41,8 @@ class Misty1 final : public CipherImpl<Misty1, ids::kMisty1, BlockCipher64> {
   std::array<uint32_t, 8> k_prime_low9_;
   std::array<uint32_t, 8> k_prime_high7_;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Misty1, BlockCipher64>;
 
 }  // namespace varkesh

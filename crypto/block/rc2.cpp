@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/tables/rc2.h"
@@ -151,18 +152,11 @@ void Rc2::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::SecureWipe(l, sizeof(l));
 }
 
-void Rc2::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, LaneRun<false>(k_.data()));
+template <class F>
+void Rc2::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, false>(LaneRun<false>(k_.data()), LaneRun<true>(k_.data())));
 }
 
-void Rc2::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, LaneRun<true>(k_.data()));
-}
-
-void Rc2::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, false, kLanes>(mode, chain, in, out, count, LaneRun<false>(k_.data()),
-                                           LaneRun<true>(k_.data()));
-}
+template class LaneCipher<Rc2, BlockCipher64>;
 
 }  // namespace varkesh

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Rc2 final : public CipherImpl<Rc2, ids::kRc2, BlockCipher64> {
+class Rc2 final : public CipherImpl<Rc2, ids::kRc2, LaneCipher<Rc2, BlockCipher64>> {
  public:
   Rc2() { Rc2::Wipe(); }
 
@@ -19,16 +19,16 @@ class Rc2 final : public CipherImpl<Rc2, ids::kRc2, BlockCipher64> {
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Rc2, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<uint16_t, 64> k_;  // K[i] = L[2i] + 256 * L[2i+1] of the expanded key bytes
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Rc2, BlockCipher64>;
 
 }  // namespace varkesh

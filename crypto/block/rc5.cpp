@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/util/bytes.h"
@@ -108,18 +109,11 @@ void Rc5::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::ExpandRcKey(key, key_bits / 8, s_.data(), s_.size());
 }
 
-void Rc5::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, LaneRun<false>(s_.data()));
+template <class F>
+void Rc5::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, false>(LaneRun<false>(s_.data()), LaneRun<true>(s_.data())));
 }
 
-void Rc5::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, LaneRun<true>(s_.data()));
-}
-
-void Rc5::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, false, kLanes>(mode, chain, in, out, count, LaneRun<false>(s_.data()),
-                                           LaneRun<true>(s_.data()));
-}
+template class LaneCipher<Rc5, BlockCipher64>;
 
 }  // namespace varkesh

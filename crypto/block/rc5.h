@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
@@ -18,7 +18,7 @@ void ExpandRcKey(const uint8_t* key, size_t key_bytes, uint32_t* s, size_t words
 
 }  // namespace detail
 
-class Rc5 final : public CipherImpl<Rc5, ids::kRc5, BlockCipher64> {
+class Rc5 final : public CipherImpl<Rc5, ids::kRc5, LaneCipher<Rc5, BlockCipher64>> {
  public:
   Rc5() { Rc5::Wipe(); }
 
@@ -29,16 +29,16 @@ class Rc5 final : public CipherImpl<Rc5, ids::kRc5, BlockCipher64> {
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Rc5, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<uint32_t, 26> s_;  // 12 rounds
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Rc5, BlockCipher64>;
 
 }  // namespace varkesh

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Rc6 final : public CipherImpl<Rc6, ids::kRc6, BlockCipher128> {
+class Rc6 final : public CipherImpl<Rc6, ids::kRc6, LaneCipher<Rc6, BlockCipher128>> {
  public:
   Rc6() { Rc6::Wipe(); }
 
@@ -20,18 +20,18 @@ class Rc6 final : public CipherImpl<Rc6, ids::kRc6, BlockCipher128> {
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Rc6, BlockCipher128>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   static constexpr int kRounds = 20;
 
   std::array<uint32_t, 2 * kRounds + 4> s_;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Rc6, BlockCipher128>;
 
 }  // namespace varkesh

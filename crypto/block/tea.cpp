@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "crypto/known_answer.h"
+#include "crypto/modes/lane_runs.h"
 #include "crypto/modes/lanes.h"
 #include "crypto/modes/modes.h"
 #include "crypto/util/bytes.h"
@@ -90,18 +91,11 @@ void Tea::ExpandKey(const uint8_t* key, uint32_t key_bits) {
   detail::SecureWipe(buffer.data(), buffer.size());
 }
 
-void Tea::EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, LaneRun<false>(k_.data()));
+template <class F>
+void Tea::WithLanes(const F& f) const {
+  f(detail::Lanes<kLanes, true>(LaneRun<false>(k_.data()), LaneRun<true>(k_.data())));
 }
 
-void Tea::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const {
-  detail::RunLanes<kLanes, 8>(in, out, blocks, LaneRun<true>(k_.data()));
-}
-
-void Tea::ChainBlocks(
-    detail::ModeRun mode, uint8_t* chain, const uint8_t* in, uint8_t* out, size_t count) const {
-  detail::RunModeOnLanes<8, true, kLanes>(mode, chain, in, out, count, LaneRun<false>(k_.data()),
-                                          LaneRun<true>(k_.data()));
-}
+template class LaneCipher<Tea, BlockCipher64>;
 
 }  // namespace varkesh

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto/modes/block_ciphers.h"
+#include "crypto/modes/lane_cipher.h"
 
 namespace varkesh {
 
-class Tea final : public CipherImpl<Tea, ids::kTea, BlockCipher64> {
+class Tea final : public CipherImpl<Tea, ids::kTea, LaneCipher<Tea, BlockCipher64>> {
  public:
   Tea() { Tea::Wipe(); }
 
@@ -21,16 +21,16 @@ class Tea final : public CipherImpl<Tea, ids::kTea, BlockCipher64> {
 
  protected:
   void ExpandKey(const uint8_t* key, uint32_t key_bits) override;
-  void EncryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t blocks) const override;
-  void ChainBlocks(detail::ModeRun mode,
-                   uint8_t* chain,
-                   const uint8_t* in,
-                   uint8_t* out,
-                   size_t count) const override;
 
  private:
+  friend class LaneCipher<Tea, BlockCipher64>;
+  template <class F>
+  void WithLanes(const F& f) const;
+
   std::array<uint32_t, 4> k_;
 };
+
+// Instantiated in the cipher's source file, with its lanes.
+extern template class LaneCipher<Tea, BlockCipher64>;
 
 }  // namespace varkesh
