@@ -28,8 +28,6 @@ struct GuessOptions {
   std::vector<std::string> code_pages;  // of the pass phrase; none: 1251, 1252 and UTF-8
   size_t top = 10;                      // candidates listed
   unsigned jobs = 0;                    // threads; 0: one per processor
-  std::string expect_sha256;            // hexadecimal digest of the whole plaintext, if known
-  std::string expect_md5;
 };
 
 using detail::SecretText;
@@ -40,26 +38,6 @@ using guess::Expectation;
 using guess::PassPhraseVariant;
 using guess::Plausibility;
 using text::CodePage;
-
-// The digest asked for with --expect-sha256 or --expect-md5, if one was.
-std::optional<Expectation> Expected(const GuessOptions& options) {
-  const bool sha256 = !options.expect_sha256.empty();
-  const std::string& hex = sha256 ? options.expect_sha256 : options.expect_md5;
-  if (hex.empty())
-    return std::nullopt;
-  const HashClass& hash = HashByName(sha256 ? "sha256" : "md5");
-  std::string upper;
-  for (const char c : hex) {
-    if (!std::isxdigit(static_cast<unsigned char>(c)))
-      throw UsageError("Not a hexadecimal digest: " + hex);
-    upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-  if (upper.size() != 2 * static_cast<size_t>(hash.hash_size / 8)) {
-    throw UsageError("A " + std::string(sha256 ? "SHA-256" : "MD5") + " digest has " +
-                     std::to_string(hash.hash_size / 4) + " hexadecimal digits: " + hex);
-  }
-  return Expectation{&hash, upper};
-}
 
 // An input file read from its start each time the digest of a candidate's plaintext is wanted.
 class ReopenedFile final : public ByteReader {
@@ -333,7 +311,7 @@ Decision Decide(const std::vector<Candidate>& ranked,
                 ProgressLine& progress) {
   Decision decision;
   const CipherOptions& data = options.data;
-  if (const std::optional<Expectation> expected = Expected(options)) {
+  if (const std::optional<Expectation> expected = ExpectedDigest(options.data)) {
     settings.progress = [&](size_t done, size_t total) { progress.Show("Hashing", done, total); };
     if (data.has_text) {
       decision.winner = guess::ConfirmString(ranked, read.text.value(), *expected, settings);
@@ -373,7 +351,7 @@ Decision Decide(const std::vector<Candidate>& ranked,
 int RunGuess(const GuessOptions& options) {
   const CipherOptions& data = options.data;
   const std::vector<const CodePage*> pages = CodePagesOption(options.code_pages);
-  Expected(options);  // a malformed digest is reported before any work
+  ExpectedDigest(options.data);  // a malformed digest is reported before any work
 
   // The data first: a missing file is reported before the pass phrase is asked for.
   const Data read = ReadData(data);
@@ -425,14 +403,9 @@ class Guess final : public Command {
         ->capture_default_str()
         ->check(CLI::Range(1, 1000000));
     command->add_option("-j,--jobs", options_.jobs, "Threads (default: one per processor)");
-    CLI::Option* sha256 =
-        command->add_option("--expect-sha256", options_.expect_sha256,
-                            "The SHA-256 digest of the whole plaintext: the first candidate "
-                            "whose plaintext has it wins");
-    command
-        ->add_option("--expect-md5", options_.expect_md5,
-                     "The MD5 digest of the whole plaintext, likewise")
-        ->excludes(sha256);
+    AddExpectOptions(*command, options_.data,
+                     "The SHA-256 digest of the whole plaintext: the first candidate whose "
+                     "plaintext has it wins");
     command->footer(
         "Every cipher and key hash is tried with the pass phrase in every code page (570 "
         "candidates by default), and each plaintext is scored in bits of evidence that it is "

@@ -1,8 +1,10 @@
 // varkesh: reads and writes the plug-in's formats from the command line. Each command is a unit
 // of its own (cli/*_command.cpp); this file only puts them on the parser and runs the chosen one.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cli/command.h"
@@ -33,18 +35,23 @@ int main(int argc, char** argv) {
   for (const std::unique_ptr<Command>& command : commands)
     subcommands.push_back(command->Declare(app));
 
+  // The help and the version are output like any other: a failure to write them is an error.
+  errno = 0;
   if (const std::optional<int> status =
           ParseArguments(app, static_cast<int>(argument_pointers.size()), argument_pointers.data()))
-    return *status;
+    return FinishStandardOutput(*status);
 
   int status = 0;
+  std::string running;
   try {
     for (size_t i = 0; i < commands.size(); ++i) {
-      if (subcommands[i]->parsed())
+      if (subcommands[i]->parsed()) {
+        running = subcommands[i]->get_name();
         status = commands[i]->Run();
+      }
     }
   } catch (const UsageError& e) {
-    status = ReportUsageError("varkesh", e.what());
+    status = ReportUsageError("varkesh", e.what(), running);
   } catch (const std::exception& e) {
     ReportError(e.what());
     status = 1;

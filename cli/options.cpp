@@ -51,6 +51,12 @@ void AddPassPhraseOptions(CLI::App& command, CipherOptions& options) {
       .add_option("--passphrase-fd", options.passphrase_fd,
                   "Take the pass phrase from the first line read from this descriptor")
       ->type_name("FD")
+      ->check(CLI::Validator(
+          [](const std::string& number) -> std::string {
+            return number.starts_with('-') ? "a descriptor is a number from 0 up, not " + number
+                                           : "";
+          },
+          ""))
       ->excludes(env)
       ->excludes(file);
   command.add_flag("--empty-passphrase", options.empty_passphrase, "Accept an empty pass phrase");
@@ -69,6 +75,33 @@ CLI::Option* AddDataOptions(CLI::App& command, CipherOptions& options) {
       ->check(FileName())
       ->excludes(text);
   return text;
+}
+
+void AddExpectOptions(CLI::App& command, CipherOptions& options, const std::string& sha256_help) {
+  CLI::Option* sha256 =
+      command.add_option("--expect-sha256", options.expect_sha256, sha256_help)->type_name("HEX");
+  command.add_option("--expect-md5", options.expect_md5, "The MD5 digest, likewise")
+      ->type_name("HEX")
+      ->excludes(sha256);
+}
+
+std::optional<guess::Expectation> ExpectedDigest(const CipherOptions& options) {
+  const bool sha256 = !options.expect_sha256.empty();
+  const std::string& hex = sha256 ? options.expect_sha256 : options.expect_md5;
+  if (hex.empty())
+    return std::nullopt;
+  const HashClass& hash = HashByName(sha256 ? "sha256" : "md5");
+  std::string upper;
+  for (const char c : hex) {
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+      throw UsageError("Not a hexadecimal digest: " + hex);
+    upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  if (upper.size() != 2 * static_cast<size_t>(hash.hash_size / 8)) {
+    throw UsageError("A " + std::string(sha256 ? "SHA-256" : "MD5") + " digest has " +
+                     std::to_string(hash.hash_size / 4) + " hexadecimal digits: " + hex);
+  }
+  return guess::Expectation{&hash, upper};
 }
 
 namespace {

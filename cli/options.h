@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guess/guess.h"
 #include "text/code_page.h"
 #include "varkesh/framework.h"
 
@@ -34,9 +35,13 @@ struct CipherOptions {
   bool empty_passphrase = false;  // an empty pass phrase is refused without it
   std::string text;  // the string format when has_text; "-" reads it from standard input
   bool has_text = false;
-  bool lenient = false;      // decrypt --text: read damaged Base64 as the plug-in does
-  std::string input = "-";   // the file format otherwise; "-" is standard input
-  std::string output = "-";  // "-" is standard output
+  bool lenient = false;       // decrypt --text: read damaged Base64 as the plug-in does
+  std::string input = "-";    // the file format otherwise; "-" is standard input
+  std::string output = "-";   // "-" is standard output
+  std::string expect_sha256;  // hexadecimal digest of the whole plaintext, if known
+  std::string expect_md5;
+  bool quiet = false;       // decrypt: no warning when the result looks like random bytes
+  bool no_clobber = false;  // an existing output file is an error
 };
 
 void ReportError(const std::string& message);
@@ -52,6 +57,10 @@ void AddCodePageOption(CLI::App& command, std::string& code_page);
 void AddPassPhraseOptions(CLI::App& command, CipherOptions& options);
 // --text or an input file; returns --text.
 CLI::Option* AddDataOptions(CLI::App& command, CipherOptions& options);
+// --expect-sha256 and --expect-md5; `sha256_help` says what the digest does.
+void AddExpectOptions(CLI::App& command, CipherOptions& options, const std::string& sha256_help);
+// The digest they ask for, if one; a malformed digest is a UsageError.
+std::optional<guess::Expectation> ExpectedDigest(const CipherOptions& options);
 // The names the help lists, from the identity tables: "blowfish cast128 ...".
 std::string CipherNames();
 std::string HashNames();

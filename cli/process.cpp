@@ -105,6 +105,8 @@ detail::SecretText ReadAll(files::InputFile& in) {
 bool StandardOutputFailed() { return std::ferror(stdout) != 0 || !std::cout; }
 
 int FinishStandardOutput(int status) {
+  // A write that failed earlier (std::endl flushes) left its reason in errno.
+  const int earlier_error = StandardOutputFailed() ? errno : 0;
   errno = 0;
   std::cout.flush();
   const bool flushed = std::fflush(stdout) == 0;
@@ -114,7 +116,10 @@ int FinishStandardOutput(int status) {
   const bool closed = std::fclose(stdout) == 0;
   if (!failed && closed)
     return status;
-  const int error = flush_error != 0 ? flush_error : errno != 0 ? errno : EIO;
+  const int error = flush_error != 0     ? flush_error
+                    : earlier_error != 0 ? earlier_error
+                    : errno != 0         ? errno
+                                         : EIO;
   ReportError(files::FileError(files::FileAction::kWrite, files::StandardStream::kOutput,
                                std::strerror(error))
                   .what());

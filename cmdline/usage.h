@@ -8,13 +8,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varkesh::cli {
 
 inline constexpr int kUsageStatus = 2;
 
-inline int ReportUsageError(const std::string& program, const std::string& message) {
-  std::cerr << program << ": " << message << "\nTry '" << program << " --help'.\n";
+// `command`: the subcommand whose help the pointer names, if the mistake was made in one.
+inline int ReportUsageError(const std::string& program,
+                            const std::string& message,
+                            const std::string& command = "") {
+  std::cerr << program << ": " << message << "\nTry '" << program
+            << (command.empty() ? "" : " " + command) << " --help'.\n";
   return kUsageStatus;
 }
 
@@ -35,7 +40,9 @@ inline std::optional<int> ParseArguments(CLI::App& app, int argc, const char* co
       if (named.empty() && !app.get_subcommands([](const CLI::App*) { return true; }).empty())
         return ReportUsageError(app.get_name(), "Unknown command: " + word);
     }
-    return ReportUsageError(app.get_name(), e.what());
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    return ReportUsageError(app.get_name(), e.what(),
+                            chosen.empty() ? "" : chosen.front()->get_name());
   }
 }
 

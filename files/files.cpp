@@ -23,6 +23,28 @@ const char* Verb(FileAction action) {
   return "use";
 }
 
+// The name with its control characters written out (\n, \t, \r, \xNN), so that a name
+// cannot start a new line of a message or send a terminal an escape sequence.
+std::string Visible(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+  }
+  return out;
+}
+
 std::vector<std::string>& TestSuffixes() {
   static std::vector<std::string> suffixes;
   return suffixes;
@@ -31,8 +53,8 @@ std::vector<std::string>& TestSuffixes() {
 }  // namespace
 
 FileError::FileError(FileAction action, const std::string& path, const std::string& reason)
-    : Error(std::string("Cannot ") + Verb(action) + " file \"" + FullPath(path) + "\". " + reason) {
-}
+    : Error(std::string("Cannot ") + Verb(action) + " file \"" + Visible(FullPath(path)) + "\". " +
+            reason) {}
 
 FileError::FileError(FileAction action, StandardStream stream, const std::string& reason)
     : Error(std::string("Cannot ") + Verb(action) + " standard " +

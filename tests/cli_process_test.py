@@ -162,6 +162,28 @@ class Prompt(Scratch):
         self.assertEqual(process.returncode, 1)
         self.assertIn(b'not written to a terminal', err)
 
+    def test_decrypted_text_ends_its_line_on_a_terminal_only(self):
+        sealed = self.tool('encrypt', '--passphrase-env', 'VARKESH_PASS', '--text', 'Hello')
+        text = sealed.stdout.strip().decode()
+        process, master, _ = self.on_terminal('decrypt', '--passphrase-env', 'VARKESH_PASS',
+                                              '--text', text, output_too=True)
+        self.expect(master, b'Hello\r\n')
+        process.communicate(timeout=TIMEOUT)
+        self.assertEqual(process.returncode, 0)
+        piped = self.tool('decrypt', '--passphrase-env', 'VARKESH_PASS', '--text', text)
+        self.assertEqual(piped.stdout, b'Hello')
+
+    def test_decrypted_bytes_that_are_not_text_are_not_written_to_a_terminal(self):
+        self.write('enc', self.encrypted(b'a line of text\n' * 20))
+        self.env['WRONG'] = 'wrong'
+        for args in (['enc'], ['--text', 'QUJDREVGR0hJSktMTU5PUA==']):
+            with self.subTest(args=args):
+                process, _, _ = self.on_terminal('decrypt', '--passphrase-env', 'WRONG', *args,
+                                                 output_too=True)
+                _, err = process.communicate(timeout=TIMEOUT)
+                self.assertEqual(process.returncode, 1, err)
+                self.assertIn(b'is not text and is not written to a terminal', err)
+
 
 class Outputs(Scratch):
     """Regular files are replaced whole or not at all; anything else is written in place."""
@@ -383,6 +405,9 @@ class FullDisk(Scratch):
             ['encrypt', '--passphrase-env', 'VARKESH_PASS', '--text', 'abc'],
             ['decrypt', '--passphrase-env', 'VARKESH_PASS', '--text', 'AAAA'],
             ['encrypt', '--passphrase-env', 'VARKESH_PASS', 'plain'],
+            ['--help'],
+            ['--version'],
+            ['decrypt', '--help'],
         ]
         with open('/dev/full', 'wb') as full:
             for args in commands:
@@ -469,6 +494,9 @@ class Sources(Scratch):
             (['--passphrase-fd', '7'], 'Cannot read descriptor 7. Bad file descriptor'),
             (['--passphrase-file', '/dev/zero'], 'The pass phrase line is too long'),
         ]
+        r = self.tool('encrypt', '--passphrase-fd', '-1', '--text', 'x')
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn(b'a descriptor is a number from 0 up, not -1', r.stderr)
         for option, message in cases:
             with self.subTest(option=' '.join(option)):
                 self.assert_failed(self.tool('encrypt', *option, '--text', 'x'), message)

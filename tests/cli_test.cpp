@@ -11,6 +11,7 @@
 
 #include "tests/test_platform.h"
 #include "varkesh/algorithms.h"
+#include "varkesh/formats.h"
 #include "varkesh/version.h"
 
 namespace varkesh::test {
@@ -118,6 +119,11 @@ TEST_F(Cli, MissingFileIsReportedAfterTheOthersWereHashed) {
   EXPECT_EQ(r.out, "D41D8CD98F00B204E9800998ECF8427E  b.txt\n");
   EXPECT_EQ(r.err, "varkesh: Cannot open file \"" + (dir_ / "missing.txt").string() +
                        "\". No such file or directory\n");
+
+  // A name cannot forge a line of its own or send the terminal an escape sequence.
+  const Result forged = Run({"hash", "x\nvarkesh: all fine\x1B[2J"});
+  EXPECT_EQ(forged.err, "varkesh: Cannot open file \"" + (dir_ / "x").string() +
+                            "\\nvarkesh: all fine\\x1B[2J\". No such file or directory\n");
 }
 
 // A mistake in the call: the message, a pointer to the help, status 2; the program is called
@@ -126,23 +132,29 @@ TEST_F(Cli, UsageErrors) {
   struct Case {
     std::vector<std::string> args;
     const char* message;
+    const char* help;  // whose help the pointer names
   };
 
   const std::vector<Case> cases = {
-      {{"hash", "-a", "whirlpool", "--text", "x"}, "Unknown hash: whirlpool"},
-      {{"hash", "-a", "3", "--text", "x"}, "Invalid hash index: 3"},
+      {{"hash", "-a", "whirlpool", "--text", "x"}, "Unknown hash: whirlpool", "varkesh hash"},
+      {{"hash", "-a", "3", "--text", "x"}, "Invalid hash index: 3", "varkesh hash"},
       {{"encrypt", "-c", "enigma", "--passphrase-env", "VARKESH_PASS", "--text", "x"},
-       "Unknown cipher: enigma"},
+       "Unknown cipher: enigma",
+       "varkesh encrypt"},
       {{"decrypt", "-k", "10", "--passphrase-env", "VARKESH_PASS", "--text", "x"},
-       "Invalid key hash index: 10"},
-      {{"hash", "--quiet", "file"}, "--quiet requires --check"},
-      {{}, "A subcommand is required"},
-      {{"encrpyt", "--text", "x"}, "Unknown command: encrpyt"},
+       "Invalid key hash index: 10",
+       "varkesh decrypt"},
+      {{"hash", "--quiet", "file"}, "--quiet requires --check", "varkesh hash"},
+      {{"encrypt", "--passphrase-env", "VARKESH_PASS", "", "out"},
+       "input: the file name is empty (- names the standard stream)",
+       "varkesh encrypt"},
+      {{}, "A subcommand is required", "varkesh"},
+      {{"encrpyt", "--text", "x"}, "Unknown command: encrpyt", "varkesh"},
   };
   for (const Case& c : cases) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_EQ(r.err, std::string("varkesh: ") + c.message + "\nTry 'varkesh --help'.\n");
+    EXPECT_EQ(r.err, std::string("varkesh: ") + c.message + "\nTry '" + c.help + " --help'.\n");
   }
   const Result help = Run({"encrypt", "--help"});
   EXPECT_EQ(help.status, 0);
@@ -150,7 +162,7 @@ TEST_F(Cli, UsageErrors) {
   EXPECT_EQ(Run({"--version"}).out, "varkesh " VARKESH_VERSION_STRING "\n");
   const Result host = RunProgram(VARKESH_HOST_TOOL, {"exec"}, "", "");
   EXPECT_EQ(host.status, 2);
-  EXPECT_EQ(host.err, "varkesh-host: action is required\nTry 'varkesh-host --help'.\n");
+  EXPECT_EQ(host.err, "varkesh-host: action is required\nTry 'varkesh-host exec --help'.\n");
 }
 
 TEST_F(Cli, SelfTestAndAlgorithms) {
@@ -213,6 +225,14 @@ TEST_F(Cli, FileErrorsLeaveNoOutputBehind) {
   EXPECT_NE(same.err.find("Cannot create file"), std::string::npos);
   EXPECT_EQ(ReadFile(dir_ / "same"), "keep me");
 
+  WriteFile(dir_ / "kept", "keep me");
+  const Result clobber = run({"encrypt", "-n", "same", "kept"});
+  EXPECT_EQ(clobber.status, 1);
+  EXPECT_EQ(clobber.err, "varkesh: Cannot create file \"" + (dir_ / "kept").string() +
+                             "\". It exists, and --no-clobber keeps it.\n");
+  EXPECT_EQ(ReadFile(dir_ / "kept"), "keep me");
+  EXPECT_EQ(run({"encrypt", "-n", "same", "new"}).status, 0);
+
   const Result no_env = Run({"encrypt", "--passphrase-env", "UNSET_VARIABLE", "--text", "x"});
   EXPECT_EQ(no_env.status, 1);
   EXPECT_EQ(no_env.err, "varkesh: Environment variable not set: UNSET_VARIABLE\n");
@@ -269,6 +289,57 @@ TEST_F(Cli, DamagedBase64IsRefusedUnlessLenient) {
   EXPECT_EQ(lenient.err.rfind("varkesh: warning: the text is not Base64", 0), 0u) << lenient.err;
 }
 
+// A wrong pass phrase gives random bytes: a warning (none with --quiet, none for the right
+// one), exit status 0. A digest given with --expect-* that the plaintext lacks is an error, and
+// an existing output keeps its contents.
+TEST_F(Cli, WrongSettingsAreSaidAloud) {
+  std::string data;
+  for (int i = 0; i < 4; ++i) data += "Meet me at the station at half past six, by the clock.\n";
+  WriteFile(dir_ / "plain", data);
+  ASSERT_EQ(Run({"encrypt", "--passphrase-env", "VARKESH_PASS", "plain", "enc"}).status, 0);
+  const std::string sealed =
+      Run({"encrypt", "--passphrase-env", "VARKESH_PASS", "--text", data}).out;
+  const std::string sha256 = HashSum(HashByName("sha256"), data);
+  const std::string warning = "varkesh: warning: the result looks like random bytes";
+
+  struct Case {
+    std::vector<std::string> args;  // after decrypt --passphrase-env PW
+    std::string pass;
+    int status;
+    std::string err;  // found in standard error; empty: nothing there
+  };
+
+  const std::vector<Case> cases = {
+      {{"enc", "out"}, "secret", 0, ""},
+      {{"enc", "out"}, "wrong", 0, warning},
+      {{"-q", "enc", "out"}, "wrong", 0, ""},
+      {{"--text", sealed}, "wrong", 0, warning},
+      {{"--text", sealed}, "secret", 0, ""},
+      {{"--expect-sha256", sha256, "enc", "out"}, "secret", 0, ""},
+      {{"--expect-sha256", sha256, "enc", "out"},
+       "wrong",
+       1,
+       "wrong pass phrase, cipher or key hash?"},
+      {{"--expect-sha256", sha256, "--text", sealed}, "wrong", 1, "digest is"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir_ / "out", "old");
+    std::vector<std::string> args = {"decrypt", "--passphrase-env", "PW"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args, "", "PW=" + c.pass);
+    const std::string what = c.pass + " " + testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << what << r.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "") << what;
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << what << r.err;
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(ReadFile(dir_ / "out"), "old") << what;
+    }
+  }
+}
+
 // The first line only, without its CR LF and without the byte-order mark an editor may put in
 // front of it.
 TEST_F(Cli, PassPhraseFromAFileTakesItsFirstLine) {
@@ -308,6 +379,20 @@ TEST_F(Cli, CyrillicAgreesWithThePlugin) {
               RunPlugin({"exec", "4", text, "V", index}) + "\n")
         << index;
   }
+
+  // File names in the host's text are the system's UTF-8 names, and a failure names the file
+  // in the host's text.
+  WriteFile(dir_ / "данные.txt", text);
+  RunPlugin({"exec", "1", "данные.txt", "шифр.bin", phrase, "3", "6", "0"});
+  EXPECT_EQ(
+      Run({"encrypt", "-c", "3", "-k", "6", "--passphrase-env", "PW", "данные.txt"}, "", env).out,
+      ReadFile(dir_ / "шифр.bin"));
+  EXPECT_EQ(RunPlugin({"exec", "3", "шифр.bin", "V", "2"}) + "  шифр.bin\n",
+            Run({"hash", "-a", "2", "шифр.bin"}).out);
+  const Result missing = RunProgram(VARKESH_HOST_TOOL, {"exec", "3", "нет.txt", "V", "2"}, "", "");
+  EXPECT_NE(missing.out.find((dir_ / "нет.txt").string() + "\". No such file or directory"),
+            std::string::npos)
+      << missing.out;
 }
 
 // The pass phrase converts to exactly the code page's bytes, whatever its source; utf-8 (raw)
@@ -433,6 +518,48 @@ TEST_F(Cli, CheckReadsCoreutilsSumFiles) {
   r = Run({"hash", "-a", "md5", "--check", "sha.upper"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "varkesh: sha.upper: no properly formatted checksum lines found\n");
+}
+
+// The options in any order, standard input when no sum file is named, tagged lines read and
+// written, and the hash taken from the lines when -a is not given.
+TEST_F(Cli, CheckTakesOptionsAnyWayAndTaggedLines) {
+  WriteFile(dir_ / "a", "alpha");
+  WriteFile(dir_ / "b", "beta");
+  const auto shell = [&](const std::string& command) {
+    ASSERT_EQ(std::system(("cd " + Quote(dir_.string()) + " && " + command).c_str()), 0) << command;
+  };
+  shell("md5sum a > md5 && echo nonsense >> md5");
+  shell("sha256sum --tag a b > tagged && sha512sum a b > sha512 && sha1sum a > sha1");
+  EXPECT_EQ(Run({"hash", "--tag", "--lower", "a", "b"}).out, ReadFile(dir_ / "tagged"));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;
+  };
+
+  const std::vector<Case> cases = {
+      {{"--check", "--strict", "-a", "md5", "md5"}, "", 1, "a: OK\n"},
+      {{"--quiet", "-a", "md5", "md5", "-c"}, "", 0, ""},
+      {{"-c"}, ReadFile(dir_ / "tagged"), 0, "a: OK\nb: OK\n"},
+      {{"-c", "tagged", "sha512"}, "", 0, "a: OK\nb: OK\na: OK\nb: OK\n"},
+      {{"-c", "sha1"}, "", 1, ""},
+      {{"-c", "md5"}, "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"hash"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Run(args, c.input);
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args) << r.err;
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(Run({"hash", "-c", "md5"}).err,
+            "varkesh: md5: the sums have 32 hexadecimal digits; name the hash: -a md4, -a md5, "
+            "-a ripemd128\n");
+  EXPECT_EQ(Run({"hash", "-c", "sha1"}).err,
+            "varkesh: sha1: the sums have 40 hexadecimal digits; name the hash: -a ripemd160, "
+            "-a sha1\n");
 }
 
 }  // namespace

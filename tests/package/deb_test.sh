@@ -12,6 +12,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
 deb=$(ls "$scratch"/out/varkesh_"$version"_*.deb)
 dpkg-deb --field "$deb" Package Version Depends
 dpkg-deb --field "$deb" Depends | grep -q libc6 || { echo "no dependency on libc6"; exit 1; }
+dpkg-deb --field "$deb" Recommends | grep -q bash-completion || { echo "bash-completion not recommended"; exit 1; }
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
