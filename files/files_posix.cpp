@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -102,6 +103,77 @@ void IgnoreResult(int) {}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Where the result of a rename would not be what the user meant, or the rename would not be
+// allowed: a destination with other hard links (they would keep the old bytes), in a folder
+// where we may not create files, or in a sticky folder where neither it nor the folder is ours.
+// Such a destination is written where it is.
+bool MustWriteInPlace(const std::string& file, const struct stat& info) {
+  if (info.st_nlink > 1)
+    return true;
+  const std::string folder = Folder(file);
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return true;
+
+  struct stat dir {};
+
+  const uid_t me = geteuid();
+  return stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 && me != 0 &&
+         info.st_uid != me && dir.st_uid != me;
+}
+
+// Where a result written in place is staged first.
+std::string StagingFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// Copies the file `from` over `to` from its start and cuts `to` to that length, then makes it
+// reach the disk. `to` keeps its inode, owner, mode and links.
+int CopyOver(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    return errno;
+  const int out = open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    return error;
+  }
+  int error = 0;
+  uint64_t length = 0;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = read(in, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR)
+        continue;
+      if (put < 0) {
+        error = errno;
+        break;
+      }
+      done += put;
+    }
+    if (error != 0)
+      break;
+    length += static_cast<uint64_t>(got);
+  }
+  if (error == 0 && ftruncate(out, static_cast<off_t>(length)) != 0)
+    error = errno;
+  if (error == 0 && fsync(out) != 0)
+    error = errno;
+  if (close(out) != 0 && error == 0)
+    error = errno;
+  close(in);
+  return error;
 }
 
 // Whether writing to what `info` describes would write into the source: the same file, and one
@@ -302,9 +374,22 @@ struct OutputFile::State {
 
   int lock = -1;
   bool committed = false;
+  // Written where it is (MustWriteInPlace): `temporary` is in the staging folder, and Commit
+  // copies it over the destination.
+  bool in_place = false;
+  bool keep_temporary = false;  // it holds the only whole copy of the result
 
   FileError Failure(FileAction action, const std::string& reason) const {
     return name.Failure(action, reason);
+  }
+
+  // Puts the whole result, in `temporary`, over the destination where it is.
+  void CopyIntoPlace() {
+    if (const int error = CopyOver(temporary, target); error != 0) {
+      keep_temporary = true;
+      throw Failure(FileAction::kWrite,
+                    Reason(error) + ". The whole result is in \"" + temporary + "\".");
+    }
   }
 
   // Writes into `file` where it is (a device, a FIFO, one of our descriptors).
@@ -349,15 +434,22 @@ struct OutputFile::State {
           throw Failure(FileAction::kCreate, kInUse);
       }
     }
-    const std::string folder = Folder(file);
+    in_place = existing != nullptr && MustWriteInPlace(file, *existing);
     for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string folder = in_place ? StagingFolder() : Folder(file);
       const std::string candidate = folder + "/" + detail::TemporaryName(LastName(file), NAME_MAX);
       const SignalsHeld held;
-      fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) {
         temporary = candidate;
         slot = temporaries.Add(candidate);
         return;
+      }
+      // A folder that refuses new files, which the checks above could not foresee: an
+      // existing destination is then written where it is.
+      if ((errno == EACCES || errno == EPERM) && existing != nullptr && !in_place) {
+        in_place = true;
+        continue;
       }
       if (errno != EEXIST)
         throw Failure(FileAction::kCreate, Reason(errno));
@@ -432,7 +524,8 @@ OutputFile::~OutputFile() {
   if (state_->owned && state_->fd >= 0)
     close(state_->fd);
   if (state_->replace && !state_->committed) {
-    unlink(state_->temporary.c_str());
+    if (!state_->keep_temporary)
+      unlink(state_->temporary.c_str());
     temporaries.Drop(state_->slot);
   }
   if (state_->lock >= 0)
@@ -466,6 +559,17 @@ void OutputFile::Commit() {
     s.committed = true;
     return;
   }
+  if (s.in_place) {
+    const int fd = s.fd;
+    s.fd = -1;
+    if (close(fd) != 0)
+      throw s.Failure(FileAction::kWrite, Reason(errno));
+    s.CopyIntoPlace();
+    s.committed = true;
+    unlink(s.temporary.c_str());
+    temporaries.Drop(s.slot);
+    return;
+  }
   if (s.existed) {
     // Owner first: a change of owner clears the set-id bits that the mode then restores.
     // Where the owner cannot be given back the file stays ours, with the old mode; where not
@@ -482,8 +586,14 @@ void OutputFile::Commit() {
   s.fd = -1;
   if (close(fd) != 0)
     throw s.Failure(FileAction::kWrite, Reason(errno));
-  if (rename(s.temporary.c_str(), s.target.c_str()) != 0)
-    throw s.Failure(FileAction::kWrite, Reason(errno));
+  if (rename(s.temporary.c_str(), s.target.c_str()) != 0) {
+    // Refused where the checks up front could not see it coming (a sticky folder on a file
+    // system with rules of its own): the result goes over the destination where it is.
+    if (!s.existed || (errno != EPERM && errno != EACCES))
+      throw s.Failure(FileAction::kWrite, Reason(errno));
+    s.CopyIntoPlace();
+    unlink(s.temporary.c_str());
+  }
   s.committed = true;
   temporaries.Drop(s.slot);
   // The rename itself reaches the disk with the folder.

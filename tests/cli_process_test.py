@@ -348,6 +348,73 @@ class Outputs(Scratch):
         self.assertEqual(self.temporaries(), [])
 
 
+class Destinations(Scratch):
+    """A destination that a rename cannot replace as meant (a folder that takes no new files, a
+    sticky folder that is not ours, other hard links) is written where it is, the result staged
+    in TMPDIR first; run as an unprivileged user where we can switch to one."""
+
+    NOBODY = 65534
+
+    def setUp(self):
+        super().setUp()
+        os.chmod(self.dir, 0o755)
+        self.plain = os.urandom(30000)
+        self.write('plain', self.plain, 0o644)
+        self.cipher = self.encrypted(self.plain)
+        os.mkdir(self.path('stage'))
+        os.chmod(self.path('stage'), 0o777)
+        self.env['TMPDIR'] = self.path('stage')
+        self.root = os.geteuid() == 0
+
+    def folder(self, name, mode):
+        os.mkdir(self.path(name))
+        os.chmod(self.path(name), mode)
+
+    def mine(self, name, mode=0o644):
+        """A file the user the tool runs as may write."""
+        self.write(name, b'old', mode)
+        if self.root:
+            os.chown(self.path(name), self.NOBODY, self.NOBODY)
+
+    def run_as_user(self, command):
+        prefix = ['setpriv', '--reuid=%d' % self.NOBODY, '--regid=%d' % self.NOBODY,
+                  '--clear-groups', '--'] if self.root else []
+        return subprocess.run(prefix + command, cwd=self.dir, env=self.env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
+
+    def test_written_where_it_is(self):
+        cases = [('locked/out', lambda: (self.folder('locked', 0o777), self.mine('locked/out'),
+                                         os.chmod(self.path('locked'), 0o555)))]
+        if self.root:
+            cases.append(('sticky/out', lambda: (self.folder('sticky', 0o1777),
+                                                 self.write('sticky/out', b'old', 0o666))))
+        cases.append(('open/linked', lambda: (self.folder('open', 0o777), self.mine('open/linked'),
+                                              os.link(self.path('open/linked'),
+                                                      self.path('open/other')))))
+        # The plug-in with another cipher, so that its run shows after the tool's.
+        other = self.tool('encrypt', '--passphrase-env', 'VARKESH_PASS', '-c', '1', 'plain', '-')
+        runners = [('tool', [VARKESH, 'encrypt', '--passphrase-env', 'VARKESH_PASS', 'plain'],
+                    self.cipher),
+                   ('plug-in', [HOST, 'exec', '1', 'plain', None, PASS, '1', '0', '0'],
+                    other.stdout)]
+        for output, make in cases:
+            make()
+            before = os.stat(self.path(output))
+            for runner, command, expected in runners:
+                with self.subTest(output=output, runner=runner):
+                    command = [output if a is None else a for a in command]
+                    if runner == 'tool':
+                        command.append(output)
+                    r = self.run_as_user(command)
+                    self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                    self.assertEqual(self.read(output), expected)
+                    after = os.stat(self.path(output))
+                    self.assertEqual((after.st_ino, after.st_uid, after.st_mode),
+                                     (before.st_ino, before.st_uid, before.st_mode))
+                    self.assertEqual(os.listdir(self.path('stage')), [])
+        self.assertEqual(self.read('open/other'), other.stdout)
+
+
 class Interrupts(Scratch):
     """Halfway through a file the output is a temporary file; the old output stays whole."""
 
