@@ -398,11 +398,14 @@ class Guess final : public Command {
         ->add_option("--code-page", options_.code_pages,
                      "Code pages the pass phrase may have been typed in, separated by commas "
                      "(default: 1251,1252,utf-8)")
+        ->type_name("CP,...")
         ->delimiter(',');
-    command->add_option("--top", options_.top, "List this many candidates")
+    command->add_option("--top", options_.top, "List this many candidates (1 to 1000000)")
+        ->type_name("N")
         ->capture_default_str()
-        ->check(CLI::Range(1, 1000000));
-    command->add_option("-j,--jobs", options_.jobs, "Threads (default: one per processor)");
+        ->check(CLI::Range(1, 1000000).description(""));
+    command->add_option("-j,--jobs", options_.jobs, "Threads (default: one per processor)")
+        ->type_name("N");
     AddExpectOptions(*command, options_.data,
                      "The SHA-256 digest of the whole plaintext: the first candidate whose "
                      "plaintext has it wins");

@@ -1,7 +1,6 @@
 #include "cli/process.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +9,7 @@
 #include "cli/terminal.h"
 #include "files/files.h"
 #include "platform/arguments.h"
+#include "platform/signals.h"
 
 #ifdef _WIN32
 #  include "platform/win32.h"
@@ -19,44 +19,19 @@ namespace varkesh::cli {
 
 namespace {
 
+// Puts the terminal back and removes any temporary output file.
+void CleanUp() {
+  RestoreTerminal();
+  files::RemoveTemporaryFiles();
+}
+
 #ifdef _WIN32
 
 UINT saved_output_code_page = 0;
 
-BOOL WINAPI OnConsoleEvent(DWORD) {
-  RestoreTerminal();
-  files::RemoveTemporaryFiles();
-  return FALSE;  // and the default handler ends the process
-}
-
 void RestoreConsole() {
   if (saved_output_code_page != 0)
     SetConsoleOutputCP(saved_output_code_page);
-}
-
-#else
-
-// Ends the process as the signal would have, after putting the terminal back and removing
-// any temporary output file.
-void OnEndingSignal(int signal_number) {
-  RestoreTerminal();
-  files::RemoveTemporaryFiles();
-  raise(signal_number);  // the handler was reset on entry
-}
-
-void CleanUpOn(int signal_number) {
-  struct sigaction current {};
-
-  sigaction(signal_number, nullptr, &current);
-  if (current.sa_handler == SIG_IGN)
-    return;  // nohup and the like: the caller wants this signal ignored
-
-  struct sigaction action {};
-
-  action.sa_handler = OnEndingSignal;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
 }
 
 #endif
@@ -67,7 +42,6 @@ std::vector<std::string> PrepareProcess(int argc, char** argv) {
   files::GuardStandardStreams();
 #ifdef _WIN32
   files::UseUtf8Names();
-  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   // Names and messages are UTF-8; the console shows them as such while we run.
   DWORD mode = 0;
   if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
@@ -76,14 +50,8 @@ std::vector<std::string> PrepareProcess(int argc, char** argv) {
     SetConsoleOutputCP(CP_UTF8);
     std::atexit(RestoreConsole);
   }
-#else
-  // Every signal whose default ends the process, except the faults of the program itself.
-  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE,
-                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR})
-    CleanUpOn(signal_number);
-  // A file beyond the size limit is a write error ("File too large") like a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  platform::CleanUpOnEndingSignals(CleanUp);
   return platform::CommandLineArguments(argc, argv);
 }
 

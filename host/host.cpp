@@ -170,6 +170,7 @@ struct Host::Library {
   decltype(&nbExecAction) exec = nullptr;
   decltype(&nbAbout) about = nullptr;
   decltype(&VarkeshLastError) last_error = nullptr;
+  decltype(&VarkeshRemoveTemporaryFiles) remove_temporaries = nullptr;
 };
 
 struct Callbacks {
@@ -234,6 +235,7 @@ Host::Host(const std::string& plugin_path) : library_(new Library) {
   bind(library_->exec, "nbExecAction");
   bind(library_->about, "nbAbout");
   bind(library_->last_error, "VarkeshLastError");
+  bind(library_->remove_temporaries, "VarkeshRemoveTemporaryFiles");
   current = this;
 }
 
@@ -243,6 +245,8 @@ Host::~Host() {
   delete library_;
   current = nullptr;
 }
+
+Host::Cleanup Host::TemporaryFileCleanup() const { return library_->remove_temporaries; }
 
 char* Host::NewBlock(const std::string& text) {
   auto* block = static_cast<char*>(platform::HostAllocate(text.size() + 1));

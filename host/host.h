@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/dialog_driver.h"
+#include "hostlink/abi.h"
 
 namespace varkesh::host {
 
@@ -90,6 +91,10 @@ class Host {
   // nbAbout, with the steps carried out in the About box.
   DialogReport About(std::vector<DialogStep> steps = {});
   std::string LastError() const;
+  // The plug-in's removal of the temporary files of its file actions under way
+  // (VarkeshRemoveTemporaryFiles), for the signal or console handler of the program.
+  using Cleanup = decltype(&VarkeshRemoveTemporaryFiles);
+  Cleanup TemporaryFileCleanup() const;
 
   HeapReport heap() const;
 

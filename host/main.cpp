@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "hostlink/host_text.h"
 #include "platform/arguments.h"
+#include "platform/signals.h"
 
 #ifdef _WIN32
 #  include "platform/win32.h"
@@ -27,6 +28,15 @@ namespace {
 
 using varkesh::host::Host;
 using varkesh::host::Printable;
+
+// The plug-in's cleanup, once it is loaded: an interrupted file action leaves no temporary file,
+// as with the tool.
+Host::Cleanup cleanup = nullptr;
+
+void CleanUp() {
+  if (cleanup != nullptr)
+    cleanup();
+}
 
 // The plug-in beside this program.
 std::string DefaultPluginPath() {
@@ -159,6 +169,8 @@ int main(int argc, char** argv) {
     return *status;
   try {
     Host host(plugin);
+    cleanup = host.TemporaryFileCleanup();
+    varkesh::platform::CleanUpOnEndingSignals(CleanUp);
     if (app.got_subcommand("info"))
       return Info(host);
     if (!steps_file.empty()) {

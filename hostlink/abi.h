@@ -62,6 +62,9 @@ VARKESH_EXPORT bool VARKESH_HOSTCALL nbExecAction(int32_t action, char** paramet
 VARKESH_EXPORT void VARKESH_HOSTCALL nbAbout();
 // For test hosts only: the message of the last error an export caught ("" after success).
 VARKESH_EXPORT const char* VARKESH_HOSTCALL VarkeshLastError();
+// For test hosts only: removes the temporary files of the file actions under way. Safe in a
+// signal handler (or a console control handler); the process should end after it.
+VARKESH_EXPORT void VARKESH_HOSTCALL VarkeshRemoveTemporaryFiles();
 
 // The calls our code makes to a RegisterActionCallback, in the host's argument order.
 inline void CallRegisterAction(RegisterActionCallback callback,

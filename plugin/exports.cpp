@@ -1,8 +1,10 @@
-// The eight entry points the host calls, and VarkeshLastError for test hosts. Each export is a
+// The eight entry points the host calls, and VarkeshLastError and VarkeshRemoveTemporaryFiles
+// for test hosts. Each export is a
 // thin forward: no exception may leave it (the host cannot unwind our frames), so each one runs
 // its work inside Guarded, which turns an error into a false result, keeps the message and
 // shows it to the author the way the host would have.
 #include "actions/actions.h"
+#include "files/files.h"
 #include "hostlink/abi.h"
 #include "hostlink/host_link.h"
 #include "hostlink/host_text.h"
@@ -68,3 +70,8 @@ VARKESH_EXPORT void VARKESH_HOSTCALL nbAbout() {
 // Not called by the real host: the message of the last error an export caught, or empty when
 // the last guarded call succeeded.
 VARKESH_EXPORT const char* VARKESH_HOSTCALL VarkeshLastError() { return LastError().c_str(); }
+
+// Not called by the real host either: a test host that is interrupted cleans up with it.
+VARKESH_EXPORT void VARKESH_HOSTCALL VarkeshRemoveTemporaryFiles() {
+  varkesh::files::RemoveTemporaryFiles();
+}

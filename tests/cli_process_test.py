@@ -7,6 +7,7 @@ sources of unknown or changing size and closed standard streams.
 """
 import fcntl
 import hashlib
+import itertools
 import os
 import resource
 import select
@@ -416,18 +417,24 @@ class Destinations(Scratch):
 
 
 class Interrupts(Scratch):
-    """Halfway through a file the output is a temporary file; the old output stays whole."""
+    """Halfway through a file the output is a temporary file; the old output stays whole, in
+    the tool and in the plug-in's file action run by the stand-in."""
 
     def test_signal_halfway_keeps_the_old_output(self):
         os.mkfifo(self.path('source'))
         cases = [(s, False) for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP,
                                       signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
                                       signal.SIGPIPE, signal.SIGVTALRM)]
-        for signal_number, left_behind in cases + [(signal.SIGKILL, True)]:
-            with self.subTest(signal=signal_number.name):
+        runners = [('tool', [VARKESH, 'encrypt', '--passphrase-env', 'VARKESH_PASS', 'source',
+                             'out']),
+                   ('plug-in', [HOST, 'exec', '1', 'source', 'out', PASS, '0', '0', '0'])]
+        for (signal_number, left_behind), (runner, command) in itertools.product(
+                cases + [(signal.SIGKILL, True)], runners):
+            with self.subTest(signal=signal_number.name, runner=runner):
                 self.write('out', b'old contents', 0o600)
-                process = self.start('encrypt', '--passphrase-env', 'VARKESH_PASS', 'source',
-                                     'out')
+                process = subprocess.Popen(command, cwd=self.dir, env=self.env,
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
                 with open(self.path('source'), 'wb') as source:
                     source.write(os.urandom(1 << 20))
                     source.flush()

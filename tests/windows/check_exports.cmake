@@ -1,5 +1,5 @@
 # cmake -DOBJDUMP=… -DPLUGIN=… -P check_exports.cmake
-# The plug-in exports exactly the host's eight entry points and VarkeshLastError, undecorated,
+# The plug-in exports exactly the host's eight entry points and the two for test hosts, undecorated,
 # and imports nothing but Windows' own libraries.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${PLUGIN} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
@@ -15,7 +15,7 @@ foreach(row IN LISTS rows)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-set(expected VarkeshLastError nbAbout nbEditAction nbExecAction nbInitPlugIn nbMessage
+set(expected VarkeshLastError VarkeshRemoveTemporaryFiles nbAbout nbEditAction nbExecAction nbInitPlugIn nbMessage
              nbRegisterInterfaceAccess nbRegisterPlugIn nbRegisterScriptProcessor)
 list(SORT expected)
 if(NOT names STREQUAL expected)
