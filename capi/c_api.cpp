@@ -11,6 +11,7 @@
 #include "files/files.h"
 #include "files/streams.h"
 #include "varkesh/algorithms.h"
+#include "varkesh/base64.h"
 #include "varkesh/formats.h"
 #include "varkesh/io.h"
 #include "varkesh/varkesh.h"
@@ -235,6 +236,17 @@ varkesh_status varkesh_encrypt_string(int cipher,
     CheckRoom(4 * ((plain_size + 2) / 3) + 1, base64, base64_size);  // known before any work
     PassPhraseCipher keyed = Keyed(cipher, key_hash, pass_phrase, pass_phrase_size);
     Deliver(keyed.EncryptString(text), true, base64, base64_size);
+  });
+}
+
+varkesh_status varkesh_check_base64(const char* base64, size_t base64_size) {
+  return Guarded([&] {
+    const std::string_view text = View(base64, base64_size, "input is null");
+    try {
+      CheckBase64(text);
+    } catch (const Error& fault) {
+      throw StatusError(VARKESH_ERROR_ARGUMENT, fault.what());
+    }
   });
 }
 

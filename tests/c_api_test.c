@@ -52,6 +52,11 @@ static void Strings(void) {
         VARKESH_ERROR_BUFFER);
   CHECK(size == sizeof kPlain);
 
+  /* The plug-in's text is well formed; one cut short is not, and the message says why. */
+  CHECK(varkesh_check_base64(kBase64, strlen(kBase64)) == VARKESH_OK);
+  CHECK(varkesh_check_base64(kBase64, strlen(kBase64) - 1) == VARKESH_ERROR_ARGUMENT);
+  CHECK(strstr(varkesh_last_error(), "not a multiple of 4") != NULL);
+
   /* Empty input, empty pass phrase (a null pointer with size 0 is fine). */
   size = sizeof text;
   CHECK(varkesh_encrypt_string(0, 0, NULL, 0, NULL, 0, text, &size) == VARKESH_OK);

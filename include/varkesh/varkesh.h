@@ -83,10 +83,16 @@ VARKESH_API varkesh_status varkesh_encrypt_string(int cipher,
                                                   char* base64,
                                                   size_t* base64_size);
 
+/** VARKESH_OK when `base64` is well-formed Base64; else VARKESH_ERROR_ARGUMENT, and the
+    message says where the fault is (a character outside the alphabet, '=' before the end, a
+    length that is not a multiple of 4). A caller that wants to hear of a damaged text rather
+    than have it decoded anyway checks it before varkesh_decrypt_string. */
+VARKESH_API varkesh_status varkesh_check_base64(const char* base64, size_t base64_size);
+
 /** Decrypts a text in the string format. The Base64 text is read leniently, as the plug-in
-    reads it; `plain` needs at most base64_size bytes and receives no terminating zero (the
-    plaintext may contain zero bytes). A wrong pass phrase, cipher or key hash is not an error:
-    it gives other bytes. */
+    reads it (see varkesh_check_base64); `plain` needs at most base64_size bytes and receives
+    no terminating zero (the plaintext may contain zero bytes). A wrong pass phrase, cipher or
+    key hash is not an error: it gives other bytes. */
 VARKESH_API varkesh_status varkesh_decrypt_string(int cipher,
                                                   int key_hash,
                                                   const void* pass_phrase,
@@ -100,7 +106,10 @@ VARKESH_API varkesh_status varkesh_decrypt_string(int cipher,
     the file format: as many bytes as the source, no header. The two must be different files.
     The output is written to a temporary file beside the destination that takes its place only
     when all of it reached the disk: after any error an existing destination is as it was and
-    nothing is left behind. */
+    nothing is left behind. Where a file beside it could not replace it as meant (a folder that
+    takes no new files, a sticky folder, other hard links), the output is staged in the
+    temporary folder and copied over the destination where it is. A destination that is the
+    source, by any name, is refused before any work. */
 VARKESH_API varkesh_status varkesh_encrypt_file(int cipher,
                                                 int key_hash,
                                                 const void* pass_phrase,
