@@ -1,5 +1,6 @@
 // The C functions of varkesh/varkesh.h over the formats unit. Every entry point catches what
 // the C++ side throws and turns it into a status and a per-thread message.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -10,6 +11,7 @@
 #include "crypto/util/wipe.h"
 #include "files/files.h"
 #include "files/streams.h"
+#include "text/code_page.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/base64.h"
 #include "varkesh/formats.h"
@@ -163,6 +165,25 @@ extern "C" {
 
 const char* varkesh_version(void) { return Version(); }
 
+void varkesh_version_numbers(int* major, int* minor, int* patch) {
+  const auto number = [](std::string_view& text) {
+    int value = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      value = 10 * value + (text[i] - '0');
+    text.remove_prefix(std::min(text.size(), i + 1));
+    return value;
+  };
+  std::string_view text = Version();
+  const int parts[3] = {number(text), number(text), number(text)};
+  if (major != nullptr)
+    *major = parts[0];
+  if (minor != nullptr)
+    *minor = parts[1];
+  if (patch != nullptr)
+    *patch = parts[2];
+}
+
 const char* varkesh_last_error(void) { return last_error.c_str(); }
 
 int varkesh_cipher_count(void) { return static_cast<int>(CipherTable().size()); }
@@ -236,6 +257,42 @@ varkesh_status varkesh_encrypt_string(int cipher,
     CheckRoom(4 * ((plain_size + 2) / 3) + 1, base64, base64_size);  // known before any work
     PassPhraseCipher keyed = Keyed(cipher, key_hash, pass_phrase, pass_phrase_size);
     Deliver(keyed.EncryptString(text), true, base64, base64_size);
+  });
+}
+
+namespace {
+
+const text::CodePage& PageNamed(const char* code_page) {
+  if (code_page == nullptr)
+    return text::HostCodePage();
+  const text::CodePage* page = text::FindCodePage(code_page);
+  if (page == nullptr)
+    throw StatusError(VARKESH_ERROR_ARGUMENT, std::string("Unknown code page: ") + code_page);
+  return *page;
+}
+
+}  // namespace
+
+varkesh_status varkesh_from_utf8(
+    const char* code_page, const char* utf8, size_t utf8_size, char* out, size_t* out_size) {
+  return Guarded([&] {
+    const text::CodePage& page = PageNamed(code_page);
+    const std::string_view text = View(utf8, utf8_size, "input is null");
+    std::string bytes;
+    try {
+      bytes = page.FromUtf8(text);
+    } catch (const text::CodePageError& e) {
+      throw StatusError(VARKESH_ERROR_ARGUMENT, e.what());
+    }
+    Deliver(bytes, false, out, out_size);
+  });
+}
+
+varkesh_status varkesh_to_utf8(
+    const char* code_page, const char* bytes, size_t size, char* utf8, size_t* utf8_size) {
+  return Guarded([&] {
+    const text::CodePage& page = PageNamed(code_page);
+    Deliver(page.ToUtf8(View(bytes, size, "input is null")), false, utf8, utf8_size);
   });
 }
 

@@ -161,6 +161,28 @@ static void Lists(void) {
   CHECK(varkesh_cipher_block_bits(12) == 0 && varkesh_cipher_block_bits(2) == 128);
   CHECK(varkesh_cipher_max_key_bits(9) == 1248 && varkesh_hash_bits(0) == 256);
   CHECK(strcmp(varkesh_version(), VARKESH_VERSION_STRING) == 0);
+  int major = -1, minor = -1, patch = -1;
+  varkesh_version_numbers(&major, &minor, &patch);
+  CHECK(major == VARKESH_VERSION_MAJOR && minor == VARKESH_VERSION_MINOR &&
+        patch == VARKESH_VERSION_PATCH);
+}
+
+/* A Cyrillic pass phrase as the host holds it, and back; what the code page lacks is named. */
+static void CodePages(void) {
+  static const char kUtf8[] = "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C"; /* пароль */
+  static const char k1251[] = "\xEF\xE0\xF0\xEE\xEB\xFC";
+  char out[32];
+  size_t size = sizeof out;
+  CHECK(varkesh_from_utf8(NULL, kUtf8, strlen(kUtf8), out, &size) == VARKESH_OK);
+  CHECK(size == strlen(k1251) && memcmp(out, k1251, size) == 0);
+  size = sizeof out;
+  CHECK(varkesh_to_utf8("1251", k1251, strlen(k1251), out, &size) == VARKESH_OK);
+  CHECK(size == strlen(kUtf8) && memcmp(out, kUtf8, size) == 0);
+  size = sizeof out;
+  CHECK(varkesh_from_utf8("1252", kUtf8, strlen(kUtf8), out, &size) == VARKESH_ERROR_ARGUMENT);
+  CHECK(strstr(varkesh_last_error(), "1252") != NULL);
+  CHECK(varkesh_to_utf8("klingon", "x", 1, out, &size) == VARKESH_ERROR_ARGUMENT);
+  CHECK(strcmp(varkesh_last_error(), "Unknown code page: klingon") == 0);
 }
 
 /* Each thread sees the message of its own last failure. */
@@ -191,6 +213,7 @@ int main(int argc, char** argv) {
   Hashes();
   Files(argc > 1 ? argv[1] : ".");
   Lists();
+  CodePages();
   Threads();
   printf("%d passed, %d failed\n", checks - failures, failures);
   return failures == 0 ? 0 : 1;

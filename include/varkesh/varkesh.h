@@ -44,6 +44,9 @@ typedef enum varkesh_status {
 
 /** The version of the library linked at run time, e.g. "1.1.0". */
 VARKESH_API const char* varkesh_version(void);
+/** The same as numbers (1, 1, 0), for a caller that checks it against VARKESH_VERSION_MAJOR
+    of the headers it was compiled with (varkesh/version.h); any pointer may be NULL. */
+VARKESH_API void varkesh_version_numbers(int* major, int* minor, int* patch);
 
 /** The message of the last failed call on this thread; "" when none failed. Valid until the
     thread's next call into the library. */
@@ -122,6 +125,18 @@ VARKESH_API varkesh_status varkesh_decrypt_file(int cipher,
                                                 size_t pass_phrase_size,
                                                 const char* source,
                                                 const char* destination);
+
+/** UTF-8 text as a code page's bytes: what the tool does with pass phrases and texts, so that
+    they are the bytes the plug-in's host holds. `code_page` by number or name: NULL is 1251,
+    the host's; "1252", "866", "koi8-r", "utf-8", ... as the tool lists them. Invalid UTF-8 and
+    a character the code page lacks are VARKESH_ERROR_ARGUMENT, with the character named.
+    `out` receives no terminating zero. */
+VARKESH_API varkesh_status varkesh_from_utf8(
+    const char* code_page, const char* utf8, size_t utf8_size, char* out, size_t* out_size);
+/** The reverse: a code page's bytes (a decrypted text, say) as UTF-8; every byte has a
+    character, so only an unknown code page or a small buffer fails. */
+VARKESH_API varkesh_status varkesh_to_utf8(
+    const char* code_page, const char* bytes, size_t size, char* utf8, size_t* utf8_size);
 
 /** The hash sum of bytes or of a file's contents with the hash at `hash` (the key-hash list,
     0-9): two uppercase hexadecimal digits per digest byte and a terminating zero. `hex` needs
