@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "files/files.h"
@@ -300,6 +301,23 @@ bool IsSource(const InputFile* source, const BY_HANDLE_FILE_INFORMATION& info) {
          in.inode == (uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow);
 }
 
+// The same for a disk file open as `handle`. A redirection may have opened it for writing alone,
+// which is not enough for GetFileInformationByHandle; the file's ID needs no access. Where the
+// system does not tell the volume there (Wine), the ID alone decides.
+bool IsSource(const InputFile* source, HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(handle, &info))
+    return IsSource(source, info);
+  FILE_ID_INFO id{};
+  if (!GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof(id)))
+    return false;
+  uint64_t index = 0;
+  std::memcpy(&index, id.FileId.Identifier, sizeof(index));
+  const FileIdentity in = source->Identity();
+  const uint64_t volume = id.VolumeSerialNumber & 0xFFFFFFFFu;
+  return in.known && in.inode == index && (volume == 0 || volume == in.device);
+}
+
 }  // namespace
 
 struct OutputFile::State {
@@ -404,11 +422,8 @@ OutputFile OutputFile::StandardOutput(const InputFile* source) {
                     SystemMessage(ERROR_INVALID_HANDLE));
   }
   const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
-      IsSource(source, info)) {
+  if (source != nullptr && GetFileType(handle) == FILE_TYPE_DISK && IsSource(source, handle))
     throw FileError(FileAction::kWrite, StandardStream::kOutput, kIsInput);
-  }
   auto* state = new State;
   state->handle = handle;
   state->owned = false;

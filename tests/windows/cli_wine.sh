@@ -63,5 +63,22 @@ same "$work/expected.sum" "$work/names.sum" "a name outside the code page, and a
 (cd "$work" && win encrypt "${opts[@]}" "$name" "$name.enc") || fail "encrypting by name"
 same "$work/linux.enc" "$work/$name.enc" "encrypting a file of that name"
 
+# Never silently wrong: the input as output through an append, an empty name and damaged
+# Base64 are refused, and the input stays as it was.
+cp "$work/plain" "$work/victim"
+(cd "$work" && win encrypt "${opts[@]}" victim >>victim 2>err) && fail "an append to the input"
+grep -q "It is the input file" "$work/err" || fail "the append's message: $(cat "$work/err")"
+same "$work/plain" "$work/victim" "the input after the append"
+set +e
+(cd "$work" && win encrypt "${opts[@]}" "" out </dev/null 2>/dev/null)
+[[ $? -eq 2 ]] || fail "an empty name"
+win decrypt "${opts[@]}" --text "report.enc" >/dev/null 2>"$work/err"
+[[ $? -eq 1 ]] && grep -q "not Base64" "$work/err" || fail "damaged Base64: $(cat "$work/err")"
+set -e
+# Sums checked from standard input, the hash taken from the tagged lines.
+(cd "$work" && "$varkesh" hash --tag other.dat | win hash -c >"$work/check.out") ||
+  fail "checking tagged sums from standard input"
+grep -q "other.dat: OK" "$work/check.out" || fail "the check's output: $(cat "$work/check.out")"
+
 echo "$failures failed"
 [[ $failures -eq 0 ]]
