@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "files/files.h"
 #include "files/files_internal.h"
@@ -318,6 +319,52 @@ bool IsSource(const InputFile* source, HANDLE handle) {
   return in.known && in.inode == index && (volume == 0 || volume == in.device);
 }
 
+// Where a result written in place is staged first.
+std::wstring StagingFolder() {
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  const DWORD n = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  folder.resize(n > 0 && n < MAX_PATH + 1 ? n : 0);
+  return folder.empty() ? L"." : folder;
+}
+
+// Copies the file `from` over `to` from its start and cuts `to` to that length, then makes it
+// reach the disk; `to` stays the same file, with its links, attributes and access rights.
+// Returns 0 or the error.
+DWORD CopyOver(const std::wstring& from, const std::wstring& to) {
+  const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE)
+    return GetLastError();
+  const HANDLE out =
+      CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    CloseHandle(in);
+    return error;
+  }
+  DWORD error = 0;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    DWORD got = 0, put = 0;
+    if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      error = GetLastError();
+      break;
+    }
+    if (got == 0)
+      break;
+    if (!WriteFile(out, buffer.data(), got, &put, nullptr) || put != got) {
+      error = GetLastError();
+      break;
+    }
+  }
+  if (error == 0 && (!SetEndOfFile(out) || !FlushFileBuffers(out)))
+    error = GetLastError();
+  if (!CloseHandle(out) && error == 0)
+    error = GetLastError();
+  CloseHandle(in);
+  return error;
+}
+
 }  // namespace
 
 struct OutputFile::State {
@@ -331,24 +378,41 @@ struct OutputFile::State {
   bool existed = false;
   HANDLE lock = INVALID_HANDLE_VALUE;
   bool committed = false;
+  // Written where it is: a destination with other hard links (a replacement would leave them
+  // the old bytes), in a folder that takes no new files, or one that ReplaceFileW could not
+  // replace. `temporary` is then in the staging folder, and Commit copies it over the file.
+  bool in_place = false;
+  bool keep_temporary = false;  // it holds the only whole copy of the result
 
   FileError Failure(FileAction action, const std::string& reason) const {
     return name.Failure(action, reason);
   }
 
-  void Replace(const std::wstring& file, bool exists, Sharing sharing) {
+  void CopyIntoPlace() {
+    if (const DWORD error = CopyOver(temporary, target); error != 0) {
+      keep_temporary = true;
+      throw Failure(FileAction::kWrite, SystemMessage(error) + " The whole result is in \"" +
+                                            Narrow(temporary) + "\".");
+    }
+    DeleteFileW(temporary.c_str());
+  }
+
+  // `links`: how many names the existing file has.
+  void Replace(const std::wstring& file, bool exists, Sharing sharing, DWORD links = 1) {
     replace = true;
     target = file;
     existed = exists;
+    in_place = exists && links > 1;
     if (exists && sharing == Sharing::kNothing) {
       lock = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
       if (lock == INVALID_HANDLE_VALUE)
         throw Failure(FileAction::kCreate, LastErrorText());
     }
-    const std::wstring folder = Folder(file);
-    const bool separator = folder.back() == L'\\' || folder.back() == L'/' || folder.back() == L':';
     for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::wstring folder = in_place ? StagingFolder() : Folder(file);
+      const bool separator =
+          folder.back() == L'\\' || folder.back() == L'/' || folder.back() == L':';
       const std::wstring candidate =
           folder + (separator ? L"" : L"\\") + detail::TemporaryName(LastName(file), MAX_PATH - 5);
       handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -359,6 +423,11 @@ struct OutputFile::State {
         return;
       }
       const DWORD error = GetLastError();
+      // A folder that takes no new files: an existing destination is written where it is.
+      if (error == ERROR_ACCESS_DENIED && exists && !in_place) {
+        in_place = true;
+        continue;
+      }
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
         throw Failure(FileAction::kCreate, SystemMessage(error));
     }
@@ -412,7 +481,7 @@ OutputFile OutputFile::Create(const std::string& path, Sharing sharing, const In
                                                   ? SystemMessage(ERROR_SHARING_VIOLATION)
                                                   : kIsInput);
   }
-  state->Replace(target, true, sharing);
+  state->Replace(target, true, sharing, info.nNumberOfLinks);
   return file;
 }
 
@@ -438,7 +507,8 @@ OutputFile::~OutputFile() {
   if (state_->lock != INVALID_HANDLE_VALUE)
     CloseHandle(state_->lock);
   if (state_->replace && !state_->committed) {
-    DeleteFileW(state_->temporary.c_str());
+    if (!state_->keep_temporary)
+      DeleteFileW(state_->temporary.c_str());
     temporaries.Drop(state_->slot);
   }
   delete state_;
@@ -479,14 +549,26 @@ void OutputFile::Commit() {
     CloseHandle(s.lock);
     s.lock = INVALID_HANDLE_VALUE;
   }
+  if (s.in_place) {
+    s.CopyIntoPlace();
+    s.committed = true;
+    temporaries.Drop(s.slot);
+    return;
+  }
   // Replacing keeps the old file's attributes and access rights.
   const bool moved = s.existed
                          ? ReplaceFileW(s.target.c_str(), s.temporary.c_str(), nullptr,
                                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
                          : MoveFileExW(s.temporary.c_str(), s.target.c_str(),
                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!moved)
-    throw s.Failure(FileAction::kWrite, LastErrorText());
+  if (!moved) {
+    // Refused with both files still under their names (the old one could not be removed):
+    // the result goes over it where it is.
+    const DWORD error = GetLastError();
+    if (!s.existed || (error != ERROR_UNABLE_TO_REMOVE_REPLACED && error != ERROR_ACCESS_DENIED))
+      throw s.Failure(FileAction::kWrite, SystemMessage(error));
+    s.CopyIntoPlace();
+  }
   s.committed = true;
   temporaries.Drop(s.slot);
 }

@@ -75,6 +75,12 @@ set +e
 win decrypt "${opts[@]}" --text "report.enc" >/dev/null 2>"$work/err"
 [[ $? -eq 1 ]] && grep -q "not Base64" "$work/err" || fail "damaged Base64: $(cat "$work/err")"
 set -e
+# A destination with another name (a hard link) is written where it is: both names see the
+# result.
+printf old >"$work/linked"
+ln "$work/linked" "$work/other-name"
+(cd "$work" && win encrypt "${opts[@]}" plain linked) || fail "encrypting onto a hard-linked file"
+same "$work/linux.enc" "$work/other-name" "the other name of a hard-linked destination"
 # Sums checked from standard input, the hash taken from the tagged lines.
 (cd "$work" && "$varkesh" hash --tag other.dat | win hash -c >"$work/check.out") ||
   fail "checking tagged sums from standard input"
