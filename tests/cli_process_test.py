@@ -568,6 +568,9 @@ class Sources(Scratch):
             (['--passphrase-fd', '7'], 'Cannot read descriptor 7. Bad file descriptor'),
             (['--passphrase-file', '/dev/zero'], 'The pass phrase line is too long'),
         ]
+        # A sum file without an end of line is no sum file.
+        self.assert_failed(self.tool('hash', '-c', '/dev/zero'),
+                           '/dev/zero: line 1 is too long to be a sum line')
         r = self.tool('encrypt', '--passphrase-fd', '-1', '--text', 'x')
         self.assertEqual(r.returncode, 2, r.stderr)
         self.assertIn(b'a descriptor is a number from 0 up, not -1', r.stderr)
