@@ -1,11 +1,14 @@
 // The C functions of varkesh/varkesh.h over the formats unit. Every entry point catches what
 // the C++ side throws and turns it into a status and a per-thread message.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crypto/util/bytes.h"
 #include "crypto/util/wipe.h"
@@ -15,6 +18,7 @@
 #include "varkesh/algorithms.h"
 #include "varkesh/base64.h"
 #include "varkesh/formats.h"
+#include "varkesh/hex.h"
 #include "varkesh/io.h"
 #include "varkesh/varkesh.h"
 #include "varkesh/version.h"
@@ -112,13 +116,8 @@ template <class Body>
 void WithFiles(Body&& body) {
   try {
     body();
-  } catch (const StatusError&) {
-    throw;
-  } catch (const Error& e) {
-    const std::string_view message = e.what();
-    if (message.starts_with("Cannot "))
-      throw StatusError(VARKESH_ERROR_FILE, e.what());
-    throw;
+  } catch (const files::FileError& e) {
+    throw StatusError(VARKESH_ERROR_FILE, e.what());
   }
 }
 
@@ -159,7 +158,42 @@ varkesh_status TransformFile(bool encrypt,
 }  // namespace
 }  // namespace varkesh
 
+// The C API's streams: what a caller holds between its calls.
+struct varkesh_file_stream {
+  varkesh::PassPhraseCipher cipher;
+  bool encrypt;
+  std::array<uint8_t, varkesh::kStreamChunk> pending{};  // input short of a whole chunk
+  size_t pending_size = 0;
+
+  ~varkesh_file_stream() { varkesh::detail::SecureWipeObject(pending); }
+};
+
+struct varkesh_hash_state {
+  std::unique_ptr<varkesh::Hash> hash;
+};
+
 using namespace varkesh;
+
+namespace {
+
+void FileBytes(bool encrypt,
+               int cipher,
+               int key_hash,
+               const void* phrase,
+               size_t phrase_size,
+               const void* in,
+               size_t size,
+               void* out) {
+  Require((in != nullptr && out != nullptr) || size == 0, "buffer is null");
+  PassPhraseCipher keyed = Keyed(cipher, key_hash, phrase, phrase_size);
+  if (size == 0)
+    return;
+  std::memmove(out, in, size);
+  keyed.BeginFile();
+  keyed.ContinueFile(encrypt, static_cast<uint8_t*>(out), size);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -346,6 +380,121 @@ varkesh_status varkesh_decrypt_file(int cipher,
                                     const char* destination) {
   return TransformFile(false, cipher, key_hash, pass_phrase, pass_phrase_size, source, destination);
 }
+
+varkesh_status varkesh_encrypt_bytes(int cipher,
+                                     int key_hash,
+                                     const void* pass_phrase,
+                                     size_t pass_phrase_size,
+                                     const void* in,
+                                     size_t size,
+                                     void* out) {
+  return Guarded(
+      [&] { FileBytes(true, cipher, key_hash, pass_phrase, pass_phrase_size, in, size, out); });
+}
+
+varkesh_status varkesh_decrypt_bytes(int cipher,
+                                     int key_hash,
+                                     const void* pass_phrase,
+                                     size_t pass_phrase_size,
+                                     const void* in,
+                                     size_t size,
+                                     void* out) {
+  return Guarded(
+      [&] { FileBytes(false, cipher, key_hash, pass_phrase, pass_phrase_size, in, size, out); });
+}
+
+varkesh_status varkesh_file_stream_begin(int cipher,
+                                         int key_hash,
+                                         const void* pass_phrase,
+                                         size_t pass_phrase_size,
+                                         int decrypt,
+                                         varkesh_file_stream** stream) {
+  return Guarded([&] {
+    Require(stream != nullptr, "stream is null");
+    *stream = new varkesh_file_stream{Keyed(cipher, key_hash, pass_phrase, pass_phrase_size),
+                                      decrypt == 0};
+    (*stream)->cipher.BeginFile();
+  });
+}
+
+varkesh_status varkesh_file_stream_update(
+    varkesh_file_stream* stream, const void* in, size_t size, void* out, size_t* out_size) {
+  return Guarded([&] {
+    Require(stream != nullptr, "stream is null");
+    const std::string_view input = View(in, size, "input is null");
+    const size_t whole = (stream->pending_size + size) / kStreamChunk * kStreamChunk;
+    if (whole == 0) {
+      Require(out_size != nullptr, "size is null");
+    } else {
+      CheckRoom(whole, out, out_size);
+    }
+    // The pending bytes first, then the rest of the whole chunks straight from the input.
+    auto* to = static_cast<uint8_t*>(out);
+    size_t from = 0;
+    if (whole != 0) {
+      std::memcpy(to, stream->pending.data(), stream->pending_size);
+      from = whole - stream->pending_size;
+      std::memcpy(to + stream->pending_size, input.data(), from);
+      stream->cipher.ContinueFile(stream->encrypt, to, whole);
+      stream->pending_size = 0;
+    }
+    std::memcpy(stream->pending.data() + stream->pending_size, input.data() + from, size - from);
+    stream->pending_size += size - from;
+    *out_size = whole;
+  });
+}
+
+varkesh_status varkesh_file_stream_finish(varkesh_file_stream* stream,
+                                          void* out,
+                                          size_t* out_size) {
+  return Guarded([&] {
+    Require(stream != nullptr, "stream is null");
+    const size_t rest = stream->pending_size;
+    if (rest == 0) {
+      Require(out_size != nullptr, "size is null");
+    } else {
+      CheckRoom(rest, out, out_size);
+      std::memcpy(out, stream->pending.data(), rest);
+      stream->cipher.ContinueFile(stream->encrypt, static_cast<uint8_t*>(out), rest);
+    }
+    *out_size = rest;
+    stream->pending_size = 0;
+    detail::SecureWipeObject(stream->pending);
+    stream->cipher.BeginFile();
+  });
+}
+
+void varkesh_file_stream_free(varkesh_file_stream* stream) { delete stream; }
+
+varkesh_status varkesh_hash_begin(int hash, varkesh_hash_state** state) {
+  return Guarded([&] {
+    Require(state != nullptr, "state is null");
+    auto made = std::make_unique<varkesh_hash_state>();
+    made->hash = HashEntryAt(hash).cls->create();
+    made->hash->Init();
+    *state = made.release();
+  });
+}
+
+varkesh_status varkesh_hash_update(varkesh_hash_state* state, const void* data, size_t size) {
+  return Guarded([&] {
+    Require(state != nullptr, "state is null");
+    state->hash->Update(View(data, size, "input is null"));
+  });
+}
+
+varkesh_status varkesh_hash_finish(varkesh_hash_state* state, char* hex, size_t* hex_size) {
+  return Guarded([&] {
+    Require(state != nullptr, "state is null");
+    CheckRoom(state->hash->DigestBytes() * 2 + 1, hex, hex_size);
+    std::vector<uint8_t> digest(state->hash->DigestBytes());
+    state->hash->Final(digest.data());
+    state->hash->Init();
+    Deliver(ToHex(digest), true, hex, hex_size);
+  });
+}
+
+void varkesh_hash_state_free(varkesh_hash_state* state) { delete state; }
 
 varkesh_status varkesh_hash(
     int hash, const void* data, size_t data_size, char* hex, size_t* hex_size) {

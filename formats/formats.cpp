@@ -189,6 +189,12 @@ uint64_t PassPhraseCipher::DecryptFileStream(ByteReader& in, ByteWriter& out, Fi
   return TransformFile(false, in, out, io);
 }
 
+void PassPhraseCipher::BeginFile() { cipher_->Reset(); }
+
+void PassPhraseCipher::ContinueFile(bool encrypt, uint8_t* bytes, size_t size) {
+  TransformBuffer(encrypt, bytes, size);
+}
+
 void PassPhraseCipher::TransformBuffer(bool encrypt, uint8_t* bytes, size_t size) {
   // One call per chunk, as the plug-in makes them.
   detail::ForEachChunk(bytes, size, [&](uint8_t* chunk, size_t count) {

@@ -136,8 +136,7 @@ static void Files(const char* dir) {
   CHECK(strncmp(varkesh_last_error(), "Cannot open file", 16) == 0);
   CHECK(varkesh_hash_file(2, missing, hex, &size) == VARKESH_ERROR_FILE);
   /* A source that fails while it is read leaves an existing destination as it was. */
-  CHECK(varkesh_encrypt_file(15, 2, kPhrase, 6, "/proc/self/mem", decrypted) ==
-        VARKESH_ERROR_FILE);
+  CHECK(varkesh_encrypt_file(15, 2, kPhrase, 6, "/proc/self/mem", decrypted) == VARKESH_ERROR_FILE);
   CHECK(strncmp(varkesh_last_error(), "Cannot read file", 16) == 0);
   CHECK(ReadBytes(decrypted, bytes, sizeof bytes) == sizeof kPlain &&
         memcmp(bytes, kPlain, sizeof kPlain) == 0);
@@ -185,6 +184,61 @@ static void CodePages(void) {
   CHECK(strcmp(varkesh_last_error(), "Unknown code page: klingon") == 0);
 }
 
+/* The file format on memory and in pieces of any size gives the file's bytes; a hash in pieces
+   gives the sum. */
+static void Streams(const char* dir) {
+  static unsigned char data[30000], whole[sizeof data], pieces[sizeof data], file[sizeof data];
+  static const size_t kPieces[] = {1, 100, 8191, 8193, 5000, 10000, 8192, 1000000};
+  char path[512], encrypted[512], hex[129], expected[129];
+  size_t i, at, done, size, round;
+  varkesh_file_stream* stream = NULL;
+  varkesh_hash_state* state = NULL;
+  for (i = 0; i < sizeof data; ++i) data[i] = (unsigned char)(i * 7 + i / 256);
+  snprintf(path, sizeof path, "%s/stream-plain", dir);
+  snprintf(encrypted, sizeof encrypted, "%s/stream-encrypted", dir);
+  WriteBytes(path, data, sizeof data);
+  CHECK(varkesh_encrypt_file(2, 6, "pw", 2, path, encrypted) == VARKESH_OK);
+  CHECK(ReadBytes(encrypted, file, sizeof file) == sizeof file);
+  CHECK(varkesh_encrypt_bytes(2, 6, "pw", 2, data, sizeof data, whole) == VARKESH_OK);
+  CHECK(memcmp(whole, file, sizeof file) == 0);
+  memcpy(pieces, whole, sizeof whole); /* in place */
+  CHECK(varkesh_decrypt_bytes(2, 6, "pw", 2, pieces, sizeof pieces, pieces) == VARKESH_OK);
+  CHECK(memcmp(pieces, data, sizeof data) == 0);
+
+  CHECK(varkesh_file_stream_begin(2, 6, "pw", 2, 0, &stream) == VARKESH_OK);
+  for (round = 0; round < 2; ++round) { /* finish readies the stream for the next data */
+    memset(pieces, 0, sizeof pieces);
+    for (i = 0, at = 0, done = 0; at < sizeof data; at += size, ++i) {
+      size_t n = sizeof pieces - done;
+      size = kPieces[i] < sizeof data - at ? kPieces[i] : sizeof data - at;
+      CHECK(varkesh_file_stream_update(stream, data + at, size, pieces + done, &n) == VARKESH_OK);
+      CHECK(n % 8192 == 0);
+      done += n;
+    }
+    size = sizeof pieces - done;
+    CHECK(varkesh_file_stream_finish(stream, pieces + done, &size) == VARKESH_OK);
+    CHECK(done + size == sizeof data && memcmp(pieces, whole, sizeof whole) == 0);
+  }
+  /* An output buffer too small for the chunk that completes: the size needed, nothing taken. */
+  size = 0;
+  CHECK(varkesh_file_stream_update(stream, data, 8192, pieces, &size) == VARKESH_ERROR_BUFFER);
+  CHECK(size == 8192);
+  varkesh_file_stream_free(stream);
+
+  size = sizeof expected;
+  CHECK(varkesh_hash(6, data, sizeof data, expected, &size) == VARKESH_OK);
+  CHECK(varkesh_hash_begin(6, &state) == VARKESH_OK);
+  for (at = 0; at < sizeof data; at += 7000)
+    CHECK(varkesh_hash_update(state, data + at,
+                              sizeof data - at < 7000 ? sizeof data - at : 7000) == VARKESH_OK);
+  size = sizeof hex;
+  CHECK(varkesh_hash_finish(state, hex, &size) == VARKESH_OK && strcmp(hex, expected) == 0);
+  varkesh_hash_state_free(state);
+  CHECK(varkesh_hash_begin(10, &state) == VARKESH_ERROR_ARGUMENT);
+  remove(path);
+  remove(encrypted);
+}
+
 /* Each thread sees the message of its own last failure. */
 static void* FailWith(void* name) {
   int i;
@@ -212,6 +266,7 @@ int main(int argc, char** argv) {
   Errors();
   Hashes();
   Files(argc > 1 ? argv[1] : ".");
+  Streams(argc > 1 ? argv[1] : ".");
   Lists();
   CodePages();
   Threads();

@@ -81,7 +81,13 @@ class VARKESH_API PassPhraseCipher {
   uint64_t EncryptFileStream(ByteReader& in, ByteWriter& out, FileIo io);
   uint64_t DecryptFileStream(ByteReader& in, ByteWriter& out, FileIo io);
 
-  Cipher& cipher() { return *cipher_; }
+  /// The file format on bytes that arrive in pieces (an upload, a socket): BeginFile starts
+  /// over from the freshly keyed state, then each ContinueFile transforms `size` bytes in place.
+  /// Every piece but the last before the next BeginFile must be a multiple of 8192 bytes, the
+  /// format's chunk; together the pieces come out as EncryptFileStream (or DecryptFileStream)
+  /// makes the whole.
+  void BeginFile();
+  void ContinueFile(bool encrypt, uint8_t* bytes, size_t size);
 
  private:
   uint64_t TransformFile(bool encrypt, ByteReader& in, ByteWriter& out, FileIo io);

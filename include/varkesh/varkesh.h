@@ -138,6 +138,57 @@ VARKESH_API varkesh_status varkesh_from_utf8(
 VARKESH_API varkesh_status varkesh_to_utf8(
     const char* code_page, const char* bytes, size_t size, char* utf8, size_t* utf8_size);
 
+/** The file format on memory: `size` bytes from `in` to `out` (the same buffer allowed), as
+    varkesh_encrypt_file and varkesh_decrypt_file write a file of those bytes. */
+VARKESH_API varkesh_status varkesh_encrypt_bytes(int cipher,
+                                                 int key_hash,
+                                                 const void* pass_phrase,
+                                                 size_t pass_phrase_size,
+                                                 const void* in,
+                                                 size_t size,
+                                                 void* out);
+VARKESH_API varkesh_status varkesh_decrypt_bytes(int cipher,
+                                                 int key_hash,
+                                                 const void* pass_phrase,
+                                                 size_t pass_phrase_size,
+                                                 const void* in,
+                                                 size_t size,
+                                                 void* out);
+
+/** The file format on data that arrives in pieces. begin makes a stream (`decrypt` 0 or 1);
+    each update takes `size` bytes and writes the output they complete: the format works in
+    chunks of 8192 bytes, so that is a multiple of 8192, at most size + 8191 bytes; finish writes
+    the rest (less than 8192 bytes) and readies the stream for new data under the same key. The
+    output of all the calls is the file format of all the input. When `out` is too small,
+    VARKESH_ERROR_BUFFER tells the size needed in *out_size and the call takes nothing. A stream
+    is used by one thread at a time; free it with varkesh_file_stream_free (NULL is fine). */
+typedef struct varkesh_file_stream varkesh_file_stream;
+VARKESH_API varkesh_status varkesh_file_stream_begin(int cipher,
+                                                     int key_hash,
+                                                     const void* pass_phrase,
+                                                     size_t pass_phrase_size,
+                                                     int decrypt,
+                                                     varkesh_file_stream** stream);
+VARKESH_API varkesh_status varkesh_file_stream_update(
+    varkesh_file_stream* stream, const void* in, size_t size, void* out, size_t* out_size);
+VARKESH_API varkesh_status varkesh_file_stream_finish(varkesh_file_stream* stream,
+                                                      void* out,
+                                                      size_t* out_size);
+VARKESH_API void varkesh_file_stream_free(varkesh_file_stream* stream);
+
+/** A hash sum of data that arrives in pieces, with the hash at `hash` (0-9): begin, any number
+    of updates, then finish writes the sum as varkesh_hash does and starts the state over. Free
+    it with varkesh_hash_state_free (NULL is fine). */
+typedef struct varkesh_hash_state varkesh_hash_state;
+VARKESH_API varkesh_status varkesh_hash_begin(int hash, varkesh_hash_state** state);
+VARKESH_API varkesh_status varkesh_hash_update(varkesh_hash_state* state,
+                                               const void* data,
+                                               size_t size);
+VARKESH_API varkesh_status varkesh_hash_finish(varkesh_hash_state* state,
+                                               char* hex,
+                                               size_t* hex_size);
+VARKESH_API void varkesh_hash_state_free(varkesh_hash_state* state);
+
 /** The hash sum of bytes or of a file's contents with the hash at `hash` (the key-hash list,
     0-9): two uppercase hexadecimal digits per digest byte and a terminating zero. `hex` needs
     hash bits / 4 + 1 bytes (129 suffice for every hash); *hex_size returns the length without
