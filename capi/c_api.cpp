@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "crypto/util/wipe.h"
 #include "files/files.h"
 #include "files/streams.h"
+#include "guess/guess.h"
 #include "text/code_page.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/base64.h"
@@ -495,6 +497,63 @@ varkesh_status varkesh_hash_finish(varkesh_hash_state* state, char* hex, size_t*
 }
 
 void varkesh_hash_state_free(varkesh_hash_state* state) { delete state; }
+
+varkesh_status varkesh_guess(const char* pass_phrase,
+                             size_t pass_phrase_size,
+                             const char* code_pages,
+                             const void* data,
+                             size_t size,
+                             int file,
+                             varkesh_guess_candidate* candidates,
+                             size_t* count) {
+  return Guarded([&] {
+    Require(count != nullptr, "count is null");
+    Require(candidates != nullptr || *count == 0, "candidates is null");
+    const std::string_view typed = View(pass_phrase, pass_phrase_size, "pass phrase is null");
+    const std::string_view input = View(data, size, "input is null");
+    Require(!input.empty(), "The data is empty: nothing to go by");
+    std::vector<const text::CodePage*> pages;
+    std::string_view names = code_pages != nullptr ? code_pages : "1251,1252,utf-8";
+    while (!names.empty()) {
+      const size_t comma = std::min(names.find(','), names.size());
+      const std::string name(names.substr(0, comma));
+      names.remove_prefix(std::min(names.size(), comma + 1));
+      const text::CodePage* page = text::FindCodePage(name);
+      Require(page != nullptr, ("Unknown code page: " + name).c_str());
+      if (std::find(pages.begin(), pages.end(), page) == pages.end())
+        pages.push_back(page);
+    }
+    std::vector<guess::PassPhraseVariant> variants =
+        guess::PassPhraseVariants(typed, pages, nullptr);
+    struct Wiper {
+      std::vector<guess::PassPhraseVariant>& v;
+
+      ~Wiper() { guess::Wipe(v); }
+    } wiper{variants};
+
+    Require(!variants.empty(), "No code page holds every character of the pass phrase");
+    const guess::PlausibilityModel model(pages);
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    const std::vector<guess::Candidate> ranked =
+        file != 0 ? guess::GuessFile(bytes.first(std::min(bytes.size(), guess::kFilePrefix)),
+                                     variants, model, {})
+                  : guess::GuessString(input, variants, model, {});
+    const size_t n = std::min(*count, ranked.size());
+    for (size_t i = 0; i < n; ++i) {
+      const guess::Candidate& c = ranked[i];
+      varkesh_guess_candidate& out = candidates[i];
+      out = {};
+      out.cipher = c.cipher->index;
+      out.key_hash = c.key_hash->index;
+      const std::string_view page = guess::PassPhraseCodePage(c).Name();
+      page.copy(out.code_page, std::min(page.size(), sizeof(out.code_page) - 1));
+      out.score = c.plausibility.score;
+      c.plausibility.kind.copy(out.kind,
+                               std::min(c.plausibility.kind.size(), sizeof(out.kind) - 1));
+    }
+    *count = n;
+  });
+}
 
 varkesh_status varkesh_hash(
     int hash, const void* data, size_t data_size, char* hex, size_t* hex_size) {

@@ -187,17 +187,12 @@ std::string OutputName(const std::string& input, const std::string& extension) {
 
 // The varkesh decrypt command that turns the input into the candidate's plaintext.
 std::string DecryptCommand(const GuessOptions& options, const Candidate& c) {
-  // The pass phrase's code page; of several that give the same bytes, the one the decrypted
-  // text reads in, so that a decrypted text comes out right as well.
-  const std::vector<const CodePage*>& pages = c.pass_phrase->code_pages;
-  const CodePage* page = pages.front();
-  if (std::find(pages.begin(), pages.end(), c.plausibility.code_page) != pages.end())
-    page = c.plausibility.code_page;
+  const CodePage& page = guess::PassPhraseCodePage(c);
   const CipherOptions& data = options.data;
   std::vector<std::string> words = {"varkesh",     "decrypt",
                                     "-c",          Lowercase(c.cipher->class_name),
                                     "-k",          Lowercase(c.key_hash->class_name),
-                                    "--code-page", std::string(page->Name())};
+                                    "--code-page", std::string(page.Name())};
   if (!data.passphrase_env.empty())
     words.insert(words.end(), {"--passphrase-env", data.passphrase_env});
   if (!data.passphrase_file.empty())

@@ -45,6 +45,10 @@ struct Candidate {
 
 inline constexpr size_t kStartBytes = 96;
 
+// The code page in which the candidate's pass phrase was typed: of several that give the same
+// bytes, the one its plaintext reads in as text, so that a decrypted text comes out right too.
+const text::CodePage& PassPhraseCodePage(const Candidate& candidate);
+
 struct SearchSettings {
   unsigned jobs = 0;  // threads; 0: one per processor
   // Called now and then from the calling thread with the number of candidates done.

@@ -239,6 +239,26 @@ static void Streams(const char* dir) {
   remove(encrypted);
 }
 
+/* Settings recovery finds the settings of a text and of a file, best first. */
+static void Guess(void) {
+  static const char kText[] = "Meet me at the station at half past six, by the old clock.";
+  char base64[128];
+  unsigned char file[sizeof kText];
+  varkesh_guess_candidate best[3];
+  size_t size = sizeof base64, count = 3;
+  CHECK(varkesh_encrypt_string(15, 6, "secret", 6, kText, strlen(kText), base64, &size) ==
+        VARKESH_OK);
+  CHECK(varkesh_guess("secret", 6, NULL, base64, size, 0, best, &count) == VARKESH_OK);
+  CHECK(count == 3 && best[0].cipher == 15 && best[0].key_hash == 6);
+  CHECK(best[0].score >= 30 && best[0].score > best[1].score && strcmp(best[0].kind, "text") == 0);
+  CHECK(varkesh_encrypt_bytes(2, 9, "secret", 6, kText, sizeof file, file) == VARKESH_OK);
+  count = 1;
+  CHECK(varkesh_guess("secret", 6, "1251", file, sizeof file, 1, best, &count) == VARKESH_OK);
+  CHECK(count == 1 && best[0].cipher == 2 && best[0].key_hash == 9);
+  CHECK(varkesh_guess("secret", 6, "klingon", base64, size, 0, best, &count) ==
+        VARKESH_ERROR_ARGUMENT);
+}
+
 /* Each thread sees the message of its own last failure. */
 static void* FailWith(void* name) {
   int i;
@@ -267,6 +287,7 @@ int main(int argc, char** argv) {
   Hashes();
   Files(argc > 1 ? argv[1] : ".");
   Streams(argc > 1 ? argv[1] : ".");
+  Guess();
   Lists();
   CodePages();
   Threads();

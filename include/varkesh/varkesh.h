@@ -189,6 +189,33 @@ VARKESH_API varkesh_status varkesh_hash_finish(varkesh_hash_state* state,
                                                size_t* hex_size);
 VARKESH_API void varkesh_hash_state_free(varkesh_hash_state* state);
 
+/** One candidate of settings recovery: the settings, and how plausible the plaintext they give
+    is, in bits of evidence that it is text or a file of a known kind rather than random bytes
+    (30 and more: random bytes reach that about once in a billion tries). */
+typedef struct varkesh_guess_candidate {
+  int cipher;         /**< 0-18 */
+  int key_hash;       /**< 0-9 */
+  char code_page[16]; /**< the code page the pass phrase was typed in, e.g. "1251" */
+  double score;
+  char kind[48]; /**< what the plaintext looks like ("text", "PDF document"); "" when random */
+} varkesh_guess_candidate;
+
+/** Settings recovery, as `varkesh guess` does it: every cipher and key hash is tried with the
+    pass phrase (UTF-8) in each of the code pages (names separated by commas; NULL is
+    "1251,1252,utf-8"), on a text in the string format (`file` 0) or on the start of a file in
+    the file format (`file` 1; its first 64 KiB are enough). The best *count candidates are
+    written, best first, in the order the tool lists them; *count returns how many. A code page
+    that lacks a character of the pass phrase is left out; none that holds it all is
+    VARKESH_ERROR_ARGUMENT. */
+VARKESH_API varkesh_status varkesh_guess(const char* pass_phrase,
+                                         size_t pass_phrase_size,
+                                         const char* code_pages,
+                                         const void* data,
+                                         size_t size,
+                                         int file,
+                                         varkesh_guess_candidate* candidates,
+                                         size_t* count);
+
 /** The hash sum of bytes or of a file's contents with the hash at `hash` (the key-hash list,
     0-9): two uppercase hexadecimal digits per digest byte and a terminating zero. `hex` needs
     hash bits / 4 + 1 bytes (129 suffice for every hash); *hex_size returns the length without
