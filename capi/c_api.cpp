@@ -178,6 +178,15 @@ using namespace varkesh;
 
 namespace {
 
+const text::CodePage& PageNamed(const char* code_page) {
+  if (code_page == nullptr)
+    return text::HostCodePage();
+  const text::CodePage* page = text::FindCodePage(code_page);
+  if (page == nullptr)
+    throw StatusError(VARKESH_ERROR_ARGUMENT, std::string("Unknown code page: ") + code_page);
+  return *page;
+}
+
 void FileBytes(bool encrypt,
                int cipher,
                int key_hash,
@@ -295,19 +304,6 @@ varkesh_status varkesh_encrypt_string(int cipher,
     Deliver(keyed.EncryptString(text), true, base64, base64_size);
   });
 }
-
-namespace {
-
-const text::CodePage& PageNamed(const char* code_page) {
-  if (code_page == nullptr)
-    return text::HostCodePage();
-  const text::CodePage* page = text::FindCodePage(code_page);
-  if (page == nullptr)
-    throw StatusError(VARKESH_ERROR_ARGUMENT, std::string("Unknown code page: ") + code_page);
-  return *page;
-}
-
-}  // namespace
 
 varkesh_status varkesh_from_utf8(
     const char* code_page, const char* utf8, size_t utf8_size, char* out, size_t* out_size) {

@@ -185,9 +185,10 @@ inline void Misty1::DecryptLanes(const uint8_t* in, uint8_t* out) const {
 
 template <class F>
 void Misty1::WithLanes(const F& f) const {
+  const Misty1* self = this;
   f(detail::Lanes<4, true>(
-      [this]<size_t N>(const uint8_t* i, uint8_t* o) { EncryptLanes<N>(i, o); },
-      [this]<size_t N>(const uint8_t* i, uint8_t* o) { DecryptLanes<N>(i, o); }));
+      [self]<size_t N>(const uint8_t* i, uint8_t* o) { self->EncryptLanes<N>(i, o); },
+      [self]<size_t N>(const uint8_t* i, uint8_t* o) { self->DecryptLanes<N>(i, o); }));
 }
 
 template class LaneCipher<Misty1, BlockCipher64>;
