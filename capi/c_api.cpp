@@ -211,22 +211,13 @@ extern "C" {
 const char* varkesh_version(void) { return Version(); }
 
 void varkesh_version_numbers(int* major, int* minor, int* patch) {
-  const auto number = [](std::string_view& text) {
-    int value = 0;
-    size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-      value = 10 * value + (text[i] - '0');
-    text.remove_prefix(std::min(text.size(), i + 1));
-    return value;
-  };
-  std::string_view text = Version();
-  const int parts[3] = {number(text), number(text), number(text)};
+  // The macros this library was compiled with are the version of the library that runs.
   if (major != nullptr)
-    *major = parts[0];
+    *major = VARKESH_VERSION_MAJOR;
   if (minor != nullptr)
-    *minor = parts[1];
+    *minor = VARKESH_VERSION_MINOR;
   if (patch != nullptr)
-    *patch = parts[2];
+    *patch = VARKESH_VERSION_PATCH;
 }
 
 const char* varkesh_last_error(void) { return last_error.c_str(); }
