@@ -81,10 +81,22 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VarkeshConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/VarkeshConfig.cmake ${PROJECT_BINARY_DIR}/VarkeshConfigVersion.cmake
         DESTINATION ${VARKESH_CMAKE_DIR})
 
-# pkg-config: `pkg-config --cflags --libs varkesh` links the shared library; add --static for
-# the archive (whose C++ code needs the C++ runtime, hence Libs.private).
-configure_file(${CMAKE_CURRENT_LIST_DIR}/varkesh.pc.in ${PROJECT_BINARY_DIR}/varkesh.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/varkesh.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# pkg-config: `pkg-config --cflags --libs varkesh` links the shared library, `varkesh-static`
+# the archive by its path (a -l would find the .so beside it) with the C++ runtime it needs.
+file(RELATIVE_PATH VARKESH_PC_TO_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
+foreach(pc varkesh varkesh-static)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
+
+# The Python package, for the system's python3 (Debian's dist-packages); it loads the library
+# above through the dynamic loader.
+set(VARKESH_PYTHON_DIR lib/python3/dist-packages CACHE PATH
+    "Where the Python package is installed, relative to the prefix")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/varkesh DESTINATION ${VARKESH_PYTHON_DIR}
+        FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/varkesh)
 
 # A Debian package of all of it: `cmake --build … --target package` gives
 # varkesh_<version>_<architecture>.deb.

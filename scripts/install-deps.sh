@@ -13,8 +13,10 @@ packages=(
   imagemagick fonts-liberation2
   # the check that Rijndael's constant-time paths neither branch on nor index with secrets
   valgrind
-  # benchmark peers
-  libgcrypt20-dev nettle-dev libtomcrypt-dev
+  # the Python package: its tests, its wheel and a virtual environment to install it in
+  python3-pytest python3-setuptools python3-wheel python3-pip python3-venv
+  # benchmark peers (and Python's, and hyperfine for whole commands)
+  libgcrypt20-dev nettle-dev libtomcrypt-dev python3-cryptography hyperfine
   # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes, and the symbolizer
   clang libclang-rt-14-dev llvm-14
   # the Windows programs: cross compilers; Wine, whose 64-bit half runs the Windows suites on

@@ -270,15 +270,94 @@ static void* FailWith(void* name) {
   return NULL;
 }
 
+/* One thread's share of the work: every kind of call, its results folded into one sum. */
+enum { kWorkers = 8, kWorkSize = 20000 };
+
+static void* Work(void* seed) {
+  static char sums[kWorkers][1024];
+  const int n = (int)(size_t)seed;
+  unsigned char data[kWorkSize], out[kWorkSize + 8192];
+  char text[4 * kWorkSize / 3 + 8], hex[129], utf8[64];
+  char* sum = sums[n];
+  size_t size, piece, total = 0;
+  int i;
+  varkesh_file_stream* stream = NULL;
+  varkesh_hash_state* state = NULL;
+  for (i = 0; i < kWorkSize; ++i)
+    data[i] = (unsigned char)(i * 7 + n);
+  sum[0] = '\0';
+  size = sizeof text;
+  if (varkesh_encrypt_string(n * 2, n, kPhrase, 6, data, 999, text, &size) != VARKESH_OK ||
+      varkesh_encrypt_bytes(n, n % 10, kPhrase, 6, data, kWorkSize, out) != VARKESH_OK)
+    return NULL;
+  size = sizeof hex;
+  varkesh_hash(n, out, kWorkSize, hex, &size);
+  strncat(sum, text + strlen(text) - 16, 16);
+  strcat(sum, hex);
+  /* The file format in pieces and a hash in pieces give the same as the whole. */
+  varkesh_file_stream_begin(n, n % 10, kPhrase, 6, 0, &stream);
+  varkesh_hash_begin(9 - n, &state);
+  for (i = 0; i < kWorkSize; i += 3000) {
+    piece = kWorkSize - (size_t)i < 3000 ? kWorkSize - (size_t)i : 3000;
+    size = sizeof out - total;
+    varkesh_file_stream_update(stream, data + i, piece, out + total, &size);
+    total += size;
+    varkesh_hash_update(state, data + i, piece);
+  }
+  size = sizeof out - total;
+  varkesh_file_stream_finish(stream, out + total, &size);
+  total += size;
+  size = sizeof hex;
+  varkesh_hash(n, out, total, hex, &size);
+  strcat(sum, hex);
+  size = sizeof hex;
+  varkesh_hash_finish(state, hex, &size);
+  strcat(sum, hex);
+  varkesh_file_stream_free(stream);
+  varkesh_hash_state_free(state);
+  size = sizeof utf8;
+  varkesh_to_utf8(n % 2 ? "866" : NULL, kPhrase, 6, utf8, &size);
+  strncat(sum, utf8, size);
+  return sum;
+}
+
+static void* WorkRepeatedly(void* seed) {
+  char first[1024];
+  void* sum = Work(seed);
+  int i;
+  strcpy(first, (const char*)sum);
+  for (i = 0; i < 20; ++i) {
+    if (strcmp(Work(seed), first) != 0)
+      return NULL;
+  }
+  return sum;
+}
+
 static void Threads(void) {
-  pthread_t a, b;
+  pthread_t a, b, workers[kWorkers];
   void* ra = (void*)1;
   void* rb = (void*)1;
+  char alone[kWorkers][1024];
+  size_t n;
   CHECK(pthread_create(&a, NULL, FailWith, (void*)"whirlpool") == 0);
   CHECK(pthread_create(&b, NULL, FailWith, (void*)"snefru") == 0);
   pthread_join(a, &ra);
   pthread_join(b, &rb);
   CHECK(ra == NULL && rb == NULL);
+
+  /* Eight threads at once compute what each computes alone. */
+  for (n = 0; n < kWorkers; ++n) {
+    const char* sum = Work((void*)n);
+    CHECK(sum != NULL && strlen(sum) > 100);
+    strcpy(alone[n], sum != NULL ? sum : "");
+  }
+  for (n = 0; n < kWorkers; ++n)
+    CHECK(pthread_create(&workers[n], NULL, WorkRepeatedly, (void*)n) == 0);
+  for (n = 0; n < kWorkers; ++n) {
+    void* sum = NULL;
+    pthread_join(workers[n], &sum);
+    CHECK(sum != NULL && strcmp((const char*)sum, alone[n]) == 0);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -22,7 +22,16 @@ grep -q 'varkesh encrypt' "$scratch/man.txt"
 grep -q -- '--code-page' "$scratch/man.txt"
 test -f "$root/usr/share/bash-completion/completions/varkesh"
 test -f "$root/usr/include/varkesh/formats.h"
-test -f "$root/usr/lib/x86_64-linux-gnu/pkgconfig/varkesh.pc" -o -f "$root/usr/lib/pkgconfig/varkesh.pc"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+test -f "$root/usr/lib/$multiarch/pkgconfig/varkesh.pc"
+test -f "$root/usr/lib/$multiarch/libvarkesh.so.1"
+grep -q '^Copyright:' "$root/usr/share/doc/varkesh/copyright"
+# The Python module for the system's python3, on the library beside it.
+(cd "$scratch" && PYTHONPATH=$root/usr/lib/python3/dist-packages \
+  VARKESH_LIBRARY=$root/usr/lib/$multiarch/libvarkesh.so.1 /usr/bin/python3 -c '
+import varkesh
+assert varkesh.hash_string("a", "md5") == "0CC175B9C0F1B6A831C399E269772661"
+assert varkesh._native.lib._name.startswith(varkesh.__path__[0].split("/usr/")[0])')
 
 # The completion offers the names an option takes.
 _init_completion() {
