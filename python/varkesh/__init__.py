@@ -128,23 +128,25 @@ Text = Union[str, bytes, bytearray, memoryview]
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
-def _index(value: object, count: int, find, kind: str) -> int:
+def _index(value: object, members: type[enum.IntEnum], find, kind: str) -> int:
+    if type(value) is members:  # the common case first: calls are cheap
+        return value  # type: ignore[return-value]
     if isinstance(value, str):
         index = find(value.encode("utf-8"))
         if index < 0:
             _check(ArgumentError.status)
         return index
-    if isinstance(value, int) and not isinstance(value, bool) and 0 <= value < count:
+    if isinstance(value, int) and not isinstance(value, bool) and 0 <= value < len(members):
         return int(value)
     raise ArgumentError(f"Invalid {kind}: {value!r}")
 
 
-def _cipher(value: CipherLike) -> Cipher:
-    return Cipher(_index(value, len(Cipher), lib.varkesh_cipher_index, "cipher"))
+def _cipher(value: CipherLike) -> int:
+    return _index(value, Cipher, lib.varkesh_cipher_index, "cipher")
 
 
-def _hash(value: HashLike) -> Hash:
-    return Hash(_index(value, len(Hash), lib.varkesh_hash_index, "hash"))
+def _hash(value: HashLike) -> int:
+    return _index(value, Hash, lib.varkesh_hash_index, "hash")
 
 
 def _page(code_page: str | int | None) -> bytes | None:
@@ -153,6 +155,8 @@ def _page(code_page: str | int | None) -> bytes | None:
 
 def _bytes(value: Text, code_page: str | int | None, what: str) -> bytes:
     """A text as bytes: ``str`` in the code page (UTF-8 when it is None), bytes unchanged."""
+    if type(value) is bytes:
+        return value
     if isinstance(value, str):
         return from_utf8(value, code_page) if code_page is not None else value.encode("utf-8")
     if isinstance(value, (bytes, bytearray, memoryview)):
@@ -160,15 +164,16 @@ def _bytes(value: Text, code_page: str | int | None, what: str) -> bytes:
     raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
 
 
-def _into(call, *arguments) -> bytes:
-    """Calls a C function that writes into a buffer, growing the buffer once when it is short."""
-    size = ctypes.c_size_t(0)
-    status = call(*arguments, None, ctypes.byref(size))
-    if status != BufferTooSmallError.status:
-        _check(status)
-        return b""
-    out = ctypes.create_string_buffer(size.value)
-    _check(call(*arguments, out, ctypes.byref(size)))
+def _into(call, *arguments, guess: int = 0) -> bytes:
+    """Calls a C function that writes into a buffer of `guess` bytes, growing it once when the
+    function says it is too small."""
+    out = ctypes.create_string_buffer(max(guess, 1))
+    size = ctypes.c_size_t(len(out))
+    status = call(*arguments, out, ctypes.byref(size))
+    if status == BufferTooSmallError.status:
+        out = ctypes.create_string_buffer(size.value)
+        status = call(*arguments, out, ctypes.byref(size))
+    _check(status)
     return out.raw[:size.value]
 
 
@@ -181,13 +186,15 @@ def from_utf8(text: str, code_page: str | int = 1251) -> bytes:
     b'\\xcf\\xf0\\xe8\\xe2\\xe5\\xf2'
     """
     data = text.encode("utf-8")
-    return _into(lib.varkesh_from_utf8, _page(code_page), data, len(data))
+    # A code page has at most as many bytes as UTF-8 has.
+    return _into(lib.varkesh_from_utf8, _page(code_page), data, len(data), guess=len(data))
 
 
 def to_utf8(data: Data, code_page: str | int = 1251) -> str:
     """A code page's bytes as text; every byte has a character."""
     data = bytes(data)
-    return _into(lib.varkesh_to_utf8, _page(code_page), data, len(data)).decode("utf-8")
+    return _into(lib.varkesh_to_utf8, _page(code_page), data, len(data),
+                 guess=3 * len(data)).decode("utf-8")
 
 
 # The string format ----------------------------------------------------------------------------
@@ -241,7 +248,8 @@ def decrypt_string(base64: Text, pass_phrase: Text, *, cipher: CipherLike = 0,
 
 def _transform(function, data: Data, pass_phrase: Text, cipher: CipherLike, key_hash: HashLike,
                code_page: str | int | None) -> bytes:
-    data = bytes(data)
+    if type(data) is not bytes:
+        data = bytes(data)
     phrase = _bytes(pass_phrase, code_page, "pass_phrase")
     out = ctypes.create_string_buffer(len(data))
     _check(function(_cipher(cipher), _hash(key_hash), phrase, len(phrase), data, len(data), out))
@@ -406,7 +414,7 @@ class Hasher:
     """
 
     def __init__(self, algorithm: HashLike) -> None:
-        self.algorithm = _hash(algorithm)
+        self.algorithm = Hash(_hash(algorithm))
         self._handle = ctypes.c_void_p()
         _check(lib.varkesh_hash_begin(self.algorithm, ctypes.byref(self._handle)))
 
@@ -435,9 +443,10 @@ def hash_bytes(data: Data, algorithm: HashLike) -> str:
     >>> varkesh.hash_bytes(b"a", varkesh.Hash.MD5)
     '0CC175B9C0F1B6A831C399E269772661'
     """
-    data = bytes(data)
+    if type(data) is not bytes:
+        data = bytes(data)
     out = ctypes.create_string_buffer(129)
-    size = ctypes.c_size_t(len(out))
+    size = ctypes.c_size_t(129)
     _check(lib.varkesh_hash(_hash(algorithm), data, len(data), out, ctypes.byref(size)))
     return out.value.decode("ascii")
 
