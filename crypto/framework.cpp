@@ -4,17 +4,32 @@
 #include <array>
 #include <vector>
 
+#include "crypto/bases.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/chunks.h"
 #include "crypto/util/wipe.h"
 #include "varkesh/base64.h"
 
 namespace varkesh {
+namespace {
+
+// The base classes by themselves, for the descriptors of Hash and Cipher (what the framework
+// makes of a class that overrides nothing).
+class BareHash final : public detail::HashBase {};
+
+class BareCipher final : public detail::CipherBase {};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Hash
 
-const HashClass& Hash::Class() const { return HashClassOf<Hash>(); }
+const HashClass& Hash::Class() const {
+  static const HashClass kClass{
+      ClassId(), ClassAlgorithm(), ClassHashSize(), &KnownAnswerTest,
+      []() -> std::unique_ptr<Hash> { return std::make_unique<BareHash>(); }};
+  return kClass;
+}
 
 size_t Hash::DigestBytes() const {
   return HashSize() > 0 ? static_cast<size_t>(HashSize()) / 8 : 0;
@@ -28,7 +43,16 @@ void Hash::UpdateFromStream(ByteReader& stream, uint64_t size) {
 // ---------------------------------------------------------------------------------------------
 // Cipher
 
-const CipherClass& Cipher::Class() const { return CipherClassOf<Cipher>(); }
+const CipherClass& Cipher::Class() const {
+  static const CipherClass kClass{ClassId(),
+                                  ClassAlgorithm(),
+                                  ClassMaxKeySize(),
+                                  ClassBlockSize(),
+                                  &KnownAnswerTest,
+                                  []() -> std::unique_ptr<Cipher> {
+                                    return std::make_unique<BareCipher>(); }};
+  return kClass;
+}
 
 void Cipher::Init(const uint8_t* /*key*/, uint32_t key_bits, const uint8_t* /*iv*/) {
   if (initialized_)
@@ -111,17 +135,17 @@ uint64_t Cipher::StreamDecrypt(ByteReader& in, ByteWriter& out, uint64_t size) {
 // ---------------------------------------------------------------------------------------------
 // BlockCipher
 
-void BlockCipher::CheckInitialized() const {
-  if (!initialized_)
+void detail::BlockCipherBase::CheckInitialized() const {
+  if (!Initialized())
     throw BlockCipherError(std::string(kCipherNotInitialized));
 }
 
-void BlockCipher::EncryptBlock(const uint8_t* in, uint8_t* out) {
+void detail::BlockCipherBase::EncryptBlock(const uint8_t* in, uint8_t* out) {
   CheckInitialized();
   EncryptBlocks(in, out, 1);
 }
 
-void BlockCipher::DecryptBlock(const uint8_t* in, uint8_t* out) {
+void detail::BlockCipherBase::DecryptBlock(const uint8_t* in, uint8_t* out) {
   CheckInitialized();
   DecryptBlocks(in, out, 1);
 }

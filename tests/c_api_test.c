@@ -283,8 +283,7 @@ static void* Work(void* seed) {
   int i;
   varkesh_file_stream* stream = NULL;
   varkesh_hash_state* state = NULL;
-  for (i = 0; i < kWorkSize; ++i)
-    data[i] = (unsigned char)(i * 7 + n);
+  for (i = 0; i < kWorkSize; ++i) data[i] = (unsigned char)(i * 7 + n);
   sum[0] = '\0';
   size = sizeof text;
   if (varkesh_encrypt_string(n * 2, n, kPhrase, 6, data, 999, text, &size) != VARKESH_OK ||

@@ -8,8 +8,10 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "crypto/bases.h"
 #include "crypto/hash/md5.h"
 #include "crypto/hash/sha256/sha256.h"
 #include "crypto/hash/sha512/sha512.h"
@@ -22,6 +24,11 @@ namespace varkesh::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The base classes by themselves, as the library's descriptors of Hash and Cipher make them.
+class BareHash final : public detail::HashBase {};
+
+class BareCipher final : public detail::CipherBase {};
 
 inline constexpr ids::CipherIdentity kToyIdentity{-2, "Toy", 128, 64};
 inline constexpr ids::CipherIdentity kToy128Identity{-3, "Toy128", 256, 128};
@@ -220,14 +227,19 @@ TEST(CipherKeySetup, PassPhraseFailuresBecomeTheDigestMessage) {
     }
     EXPECT_FALSE(cipher.Initialized());
   };
-  Cipher bare;  // maximum key size -1: Init sees 2^32 - 1 bits
+  BareCipher bare;  // maximum key size -1: Init sees 2^32 - 1 bits
   expect_digest_error(bare, HashClassOf<Md5>());
   Toy toy;
-  expect_digest_error(toy, HashClassOf<Hash>());  // the bare hash has no digest
+  expect_digest_error(toy, BareHash().Class());  // the bare hash has no digest
 }
 
+// A caller cannot make a Cipher or BlockCipher of its own, which would do nothing.
+static_assert(!std::is_default_constructible_v<Cipher>);
+static_assert(!std::is_default_constructible_v<BlockCipher>);
+
 TEST(CipherKeySetup, BareCipherAndBlockCipherIdentity) {
-  Cipher cipher;
+  BareCipher cipher;
+  EXPECT_EQ(cipher.Class().create()->Id(), -1);
   EXPECT_EQ(cipher.Id(), -1);
   EXPECT_EQ(cipher.Algorithm(), "");
   EXPECT_EQ(cipher.MaxKeySize(), -1);

@@ -4,8 +4,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "crypto/bases.h"
 #include "crypto/hash/md5.h"
 #include "tests/test_streams.h"
 #include "varkesh/algorithms.h"
@@ -34,8 +36,14 @@ TEST(HashLifeCycle, IdentityWithAndWithoutAnInstance) {
   EXPECT_TRUE(Md5::KnownAnswerTest());
 }
 
+// A caller cannot make a Hash of its own, which would do nothing; the library's classes can.
+static_assert(!std::is_default_constructible_v<Hash>);
+
 TEST(HashLifeCycle, BareBaseClassAcceptsEverythingAndDoesNothing) {
-  Hash hash;
+  class Bare final : public detail::HashBase {};
+
+  Bare hash;
+  EXPECT_EQ(hash.Class().create()->Id(), -1);
   EXPECT_EQ(hash.Id(), -1);
   EXPECT_EQ(hash.Algorithm(), "");
   EXPECT_EQ(hash.HashSize(), -1);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "crypto/algorithm_ids.h"
+#include "crypto/bases.h"
 #include "crypto/hash/md_buffer.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/wipe.h"
@@ -37,7 +38,7 @@ struct MdFormat {
 // Update, Wipe and the halves of Init and Final that need no identity: Start(initial) and
 // Finish(digest, words). A hash family sharing one compression derives from this directly.
 template <class Self, class State, MdFormat kFormat>
-class MdHashCore : public Hash {
+class MdHashCore : public HashBase {
   using Word = typename State::value_type;
   static_assert(sizeof(Word) == 4 || sizeof(Word) == 8);
   static_assert(kFormat.length_bytes == 8 || kFormat.length_bytes == 16);
@@ -46,7 +47,7 @@ class MdHashCore : public Hash {
   ~MdHashCore() override { MdHashCore::Wipe(); }
 
   void Update(const uint8_t* data, size_t size) override {
-    if (!initialized_)
+    if (!Initialized())
       throw HashError(std::string(kHashNotInitialized));
     // size * 8 may need up to 67 bits; its low 64 go to the low half with a carry.
     const auto bits_low = static_cast<uint64_t>(size) << 3;
@@ -60,7 +61,7 @@ class MdHashCore : public Hash {
     bit_count_low_ = 0;
     SecureWipeObject(state_);
     buffer_.Wipe();
-    initialized_ = false;
+    SetInitialized(false);
   }
 
   using Hash::Update;
@@ -73,14 +74,14 @@ class MdHashCore : public Hash {
     static_assert(kInitialWords >= std::tuple_size_v<State>);
     Wipe();
     for (size_t i = 0; i < state_.size(); ++i) state_[i] = initial[i];
-    initialized_ = true;
+    SetInitialized(true);
   }
 
   void StartFromInitialState() { Start(Self::kInitialState); }
 
   // Pads, writes the first `words` state words and wipes.
   void Finish(uint8_t* digest, size_t words = std::tuple_size_v<State>) {
-    if (!initialized_)
+    if (!Initialized())
       throw HashError(std::string(kHashNotInitialized));
     constexpr auto kPrefix = LengthPrefix();
     const auto compress = [this](const uint8_t* b, size_t n) { self().Compress(b, n); };

@@ -9,12 +9,13 @@
 #include <cstdint>
 
 #include "crypto/algorithm_ids.h"
+#include "crypto/bases.h"
 #include "crypto/modes/modes.h"
 
 namespace varkesh {
 
 template <size_t kBlockBytes>
-class BlockCipherOf : public BlockCipher {
+class BlockCipherOf : public detail::BlockCipherBase {
  public:
   static constexpr size_t kBlock = kBlockBytes;
 

@@ -89,7 +89,7 @@ void StoreWord(uint8_t* p, Word v) {
 }  // namespace
 
 void Rc4::Encrypt(const uint8_t* in, uint8_t* out, size_t size) {
-  if (!initialized_)
+  if (!Initialized())
     throw CipherError(std::string(kCipherNotInitialized));
   uint8_t* const s = state_.data();
   uint32_t i = 0, j = 0, si = s[1];

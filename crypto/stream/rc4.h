@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "crypto/algorithm_ids.h"
+#include "crypto/bases.h"
 
 namespace varkesh {
 
-class Rc4 final : public CipherImpl<Rc4, ids::kRc4, Cipher> {
+class Rc4 final : public CipherImpl<Rc4, ids::kRc4, detail::CipherBase> {
  public:
   Rc4() { Rc4::Wipe(); }
 

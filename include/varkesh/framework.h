@@ -72,6 +72,15 @@ inline constexpr size_t kStreamChunk = 8192;
 class Hash;
 class Cipher;
 
+namespace detail {
+// The library's own hashes and ciphers derive from Hash and Cipher through these, which are not
+// part of the public headers: a Hash or Cipher of a caller's making would take data and give
+// nothing back, so neither can be made outside the library.
+class HashBase;
+class CipherBase;
+class BlockCipherBase;
+}  // namespace detail
+
 /// A hash class as a value: its identity and a factory (HashClassOf<T>() for a class T).
 struct HashClass {
   int32_t id;
@@ -111,11 +120,11 @@ const CipherClass& CipherClassOf() {
 // ---------------------------------------------------------------------------------------------
 // Hash
 
-/// Life cycle: idle after construction, Final and Wipe; running from Init. The bare base class
-/// accepts every call and does nothing, not even the checks; concrete hashes do the real work.
+/// Life cycle: idle after construction, Final and Wipe; running from Init. The hashes are made
+/// from their classes (HashClassOf<Md5>().create(), HashByName("md5").create()); the base class
+/// itself does nothing and cannot be made.
 class VARKESH_API Hash {
  public:
-  Hash() = default;
   Hash(const Hash&) = delete;
   Hash& operator=(const Hash&) = delete;
   virtual ~Hash() = default;
@@ -167,7 +176,10 @@ class VARKESH_API Hash {
 
   void UpdateText(std::string_view text) { Update(text); }
 
- protected:
+ private:
+  friend class detail::HashBase;
+  Hash() = default;
+
   bool initialized_ = false;
 };
 
@@ -175,10 +187,10 @@ class VARKESH_API Hash {
 // Cipher
 
 /// Life cycle: wiped after construction, Wipe and any failed key set-up; keyed from a successful
-/// Init or InitFromPassPhrase. The bare base class checks the key size and otherwise does nothing.
+/// Init or InitFromPassPhrase. The ciphers are made from their classes (CipherByName("aes")
+/// .create()); the base class itself does nothing beyond the key-size check and cannot be made.
 class VARKESH_API Cipher {
  public:
-  Cipher() = default;
   Cipher(const Cipher&) = delete;
   Cipher& operator=(const Cipher&) = delete;
   virtual ~Cipher() = default;
@@ -240,17 +252,20 @@ class VARKESH_API Cipher {
   uint64_t StreamEncrypt(ByteReader& in, ByteWriter& out, uint64_t size);
   uint64_t StreamDecrypt(ByteReader& in, ByteWriter& out, uint64_t size);
 
- protected:
+ private:
+  friend class detail::CipherBase;
+  friend class BlockCipher;
+  Cipher() = default;
+
   bool initialized_ = false;
 
- private:
   template <bool kEncrypt>
   uint64_t Stream(ByteReader& in, ByteWriter& out, uint64_t size);
 };
 
 // ---------------------------------------------------------------------------------------------
-// BlockCipher: the chaining modes on top of one-block transforms. The library's BlockCipher64
-// and BlockCipher128 hold the IV and chaining vector and implement the modes.
+// BlockCipher: the chaining modes on top of one-block transforms, which the library's block
+// ciphers implement; like Cipher it cannot be made by itself.
 
 /// The mode Encrypt and Decrypt use; stored as one byte, CBC by default.
 enum ChainingMode : uint8_t { cmCBC = 0, cmCFB8bit = 1, cmCFBblock = 2, cmOFB = 3, cmCTR = 4 };
@@ -264,8 +279,8 @@ class VARKESH_API BlockCipher : public Cipher {
   int32_t BlockSize() const { return Class().block_size; }
 
   /// One block, in place allowed. Refuse with "Cipher not initialized" while wiped.
-  void EncryptBlock(const uint8_t* in, uint8_t* out);
-  void DecryptBlock(const uint8_t* in, uint8_t* out);
+  virtual void EncryptBlock(const uint8_t* in, uint8_t* out) = 0;
+  virtual void DecryptBlock(const uint8_t* in, uint8_t* out) = 0;
 
   /// Sets the IV (one block) and resets the chain to it.
   virtual void LoadIV(const uint8_t* /*iv*/) {}
@@ -299,21 +314,10 @@ class VARKESH_API BlockCipher : public Cipher {
 
   virtual void CtrDecrypt(const uint8_t* /*in*/, uint8_t* /*out*/, size_t /*size*/) {}
 
- protected:
-  /// The cipher's key schedule; called by Init after the size check, with the cipher already
-  /// marked initialized so that it may encrypt blocks.
-  virtual void ExpandKey(const uint8_t* /*key*/, uint32_t /*key_bits*/) {}
-
-  /// `blocks` whole blocks from in to out, without the initialized check (the callers make it).
-  /// in and out are either the same memory or do not overlap. One virtual call covers a run of
-  /// blocks, so the modes pay no virtual call per byte.
-  virtual void EncryptBlocks(const uint8_t* /*in*/, uint8_t* /*out*/, size_t /*blocks*/) const {}
-
-  virtual void DecryptBlocks(const uint8_t* /*in*/, uint8_t* /*out*/, size_t /*blocks*/) const {}
-
-  void CheckInitialized() const;
-
  private:
+  friend class detail::BlockCipherBase;
+  BlockCipher() = default;
+
   ChainingMode cipher_mode_ = cmCBC;
 };
 
