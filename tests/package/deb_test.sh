@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: packed from the build tree, unpacked into a scratch root,
 # after which the tool runs, `man varkesh` shows its page and bash finds its completion.
-#   deb_test.sh <build tree> <version>
+#   deb_test.sh <build tree> <version> [python|no-python]
 set -euo pipefail
 build=$1
 version=$2
+python=${3:-python}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -27,7 +28,8 @@ test -f "$root/usr/lib/$multiarch/pkgconfig/varkesh.pc"
 test -f "$root/usr/lib/$multiarch/libvarkesh.so.1"
 grep -q '^Copyright:' "$root/usr/share/doc/varkesh/copyright"
 # The Python module for the system's python3, on the library beside it.
-(cd "$scratch" && PYTHONPATH=$root/usr/lib/python3/dist-packages \
+test -f "$root/usr/lib/python3/dist-packages/varkesh/__init__.py"
+[[ $python == no-python ]] || (cd "$scratch" && PYTHONPATH=$root/usr/lib/python3/dist-packages \
   VARKESH_LIBRARY=$root/usr/lib/$multiarch/libvarkesh.so.1 /usr/bin/python3 -c '
 import varkesh
 assert varkesh.hash_string("a", "md5") == "0CC175B9C0F1B6A831C399E269772661"
