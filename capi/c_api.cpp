@@ -500,24 +500,15 @@ varkesh_status varkesh_guess(const char* pass_phrase,
     const std::string_view input = View(data, size, "input is null");
     Require(!input.empty(), "The data is empty: nothing to go by");
     std::vector<const text::CodePage*> pages;
-    std::string_view names = code_pages != nullptr ? code_pages : "1251,1252,utf-8";
-    while (!names.empty()) {
-      const size_t comma = std::min(names.find(','), names.size());
-      const std::string name(names.substr(0, comma));
-      names.remove_prefix(std::min(names.size(), comma + 1));
+    for (const std::string& name :
+         text::CodePageNames(code_pages != nullptr ? code_pages : guess::kDefaultCodePages)) {
       const text::CodePage* page = text::FindCodePage(name);
       Require(page != nullptr, ("Unknown code page: " + name).c_str());
       if (std::find(pages.begin(), pages.end(), page) == pages.end())
         pages.push_back(page);
     }
-    std::vector<guess::PassPhraseVariant> variants =
+    const std::vector<guess::PassPhraseVariant> variants =
         guess::PassPhraseVariants(typed, pages, nullptr);
-    struct Wiper {
-      std::vector<guess::PassPhraseVariant>& v;
-
-      ~Wiper() { guess::Wipe(v); }
-    } wiper{variants};
-
     Require(!variants.empty(), "No code page holds every character of the pass phrase");
     const guess::PlausibilityModel model(pages);
     const auto bytes = std::span(reinterpret_cast<const uint8_t*>(input.data()), input.size());

@@ -286,10 +286,8 @@ std::vector<PassPhraseVariant> Variants(const CipherOptions& data,
                   " lacks a character of the pass phrase; it is not tried");
     }
   }
-  if (variants.empty()) {
-    guess::Wipe(variants);
+  if (variants.empty())
     throw Error("No code page holds every character of the pass phrase");
-  }
   return variants;
 }
 
@@ -350,13 +348,7 @@ int RunGuess(const GuessOptions& options) {
 
   // The data first: a missing file is reported before the pass phrase is asked for.
   const Data read = ReadData(data);
-  std::vector<PassPhraseVariant> variants = Variants(data, read.on_stdin, pages);
-
-  struct Wiper {
-    std::vector<PassPhraseVariant>& v;
-
-    ~Wiper() { guess::Wipe(v); }
-  } wiper{variants};
+  const std::vector<PassPhraseVariant> variants = Variants(data, read.on_stdin, pages);
 
   const bool file = !data.has_text;
   const guess::PlausibilityModel model(pages);
@@ -392,7 +384,8 @@ class Guess final : public Command {
     command
         ->add_option("--code-page", options_.code_pages,
                      "Code pages the pass phrase may have been typed in, separated by commas "
-                     "(default: 1251,1252,utf-8)")
+                     "(default: " +
+                         std::string(guess::kDefaultCodePages) + ")")
         ->type_name("CP,...")
         ->delimiter(',');
     command->add_option("--top", options_.top, "List this many candidates (1 to 1000000)")

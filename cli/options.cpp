@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/action_hashes.h"
+#include "guess/guess.h"
 #include "varkesh/algorithms.h"
 
 namespace varkesh::cli {
@@ -148,7 +149,7 @@ const text::CodePage& CodePageOption(const std::string& name) {
 std::vector<const text::CodePage*> CodePagesOption(const std::vector<std::string>& names) {
   std::vector<const text::CodePage*> pages;
   for (const std::string& name :
-       names.empty() ? std::vector<std::string>{"1251", "1252", "utf-8"} : names) {
+       names.empty() ? text::CodePageNames(guess::kDefaultCodePages) : names) {
     const text::CodePage* page = &CodePageOption(name);
     if (std::find(pages.begin(), pages.end(), page) == pages.end())
       pages.push_back(page);

@@ -19,8 +19,18 @@
 
 namespace varkesh::guess {
 
-// The pass phrase in the bytes of one or more code pages.
+// The code pages a pass phrase is tried in when the caller names none: the host's, Western
+// European, and the bytes as typed.
+inline constexpr std::string_view kDefaultCodePages = "1251,1252,utf-8";
+
+// The pass phrase in the bytes of one or more code pages; the bytes are wiped when it goes.
 struct PassPhraseVariant {
+  PassPhraseVariant(std::string_view pass_phrase, const text::CodePage* page);
+  // A move wipes what the string leaves behind in the object moved from.
+  PassPhraseVariant(PassPhraseVariant&& other) noexcept;
+  PassPhraseVariant& operator=(PassPhraseVariant&&) = delete;
+  ~PassPhraseVariant();
+
   std::string bytes;
   std::vector<const text::CodePage*> code_pages;  // every page that gives these bytes
 };
@@ -31,9 +41,6 @@ struct PassPhraseVariant {
 std::vector<PassPhraseVariant> PassPhraseVariants(std::string_view typed,
                                                   const std::vector<const text::CodePage*>& pages,
                                                   std::vector<const text::CodePage*>* missing);
-
-// Wipes the variants' bytes.
-void Wipe(std::vector<PassPhraseVariant>& variants);
 
 struct Candidate {
   const CipherEntry* cipher;

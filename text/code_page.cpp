@@ -221,6 +221,16 @@ const CodePage& CodePageByName(std::string_view name_or_number) {
 
 const CodePage& HostCodePage() { return kPages[0]; }
 
+std::vector<std::string> CodePageNames(std::string_view comma_separated) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t comma; (comma = comma_separated.find(',', start)) != std::string_view::npos;
+       start = comma + 1)
+    names.emplace_back(comma_separated.substr(start, comma - start));
+  names.emplace_back(comma_separated.substr(start));
+  return names;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     if (!NextCharacter(bytes, i))

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "varkesh/framework.h"
 
@@ -71,6 +72,9 @@ const CodePage* FindCodePage(std::string_view name_or_number) noexcept;
 
 // As FindCodePage; an unknown name throws Error "Unknown code page: <name>".
 const CodePage& CodePageByName(std::string_view name_or_number);
+
+// The names of a list separated by commas ("1251,1252,utf-8"); "" is one empty name.
+std::vector<std::string> CodePageNames(std::string_view comma_separated);
 
 // The host's code page, 1251.
 const CodePage& HostCodePage();
