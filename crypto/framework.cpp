@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crypto/bases.h"
+#include "crypto/pass_phrase_key.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/chunks.h"
 #include "crypto/util/wipe.h"
@@ -66,6 +67,15 @@ void Cipher::Init(const uint8_t* /*key*/, uint32_t key_bits, const uint8_t* /*iv
   initialized_ = true;
 }
 
+void detail::DigestPassPhrase(const HashClass& hash,
+                              std::string_view pass_phrase,
+                              uint8_t* digest) {
+  const std::unique_ptr<Hash> hasher = hash.create();
+  hasher->Init();
+  hasher->UpdateText(pass_phrase);
+  hasher->Final(digest);
+}
+
 void Cipher::InitFromPassPhrase(std::string_view pass_phrase, const HashClass& hash) {
   if (initialized_)
     Wipe();
@@ -73,12 +83,7 @@ void Cipher::InitFromPassPhrase(std::string_view pass_phrase, const HashClass& h
   try {
     const int32_t digest_bits = hash.hash_size;
     digest.resize(static_cast<size_t>(std::max(digest_bits, 0)) / 8);
-    {
-      const std::unique_ptr<Hash> hasher = hash.create();
-      hasher->Init();
-      hasher->UpdateText(pass_phrase);
-      hasher->Final(digest.data());
-    }
+    detail::DigestPassPhrase(hash, pass_phrase, digest.data());
     InitFromDigest(digest.data(), digest_bits);
   } catch (...) {
     detail::SecureWipe(digest.data(), digest.size(), 0xFF);

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "crypto/pass_phrase_key.h"
 #include "crypto/util/bytes.h"
 #include "crypto/util/chunks.h"
+#include "crypto/util/parallel.h"
 #include "crypto/util/wipe.h"
 #include "varkesh/algorithms.h"
 #include "varkesh/hex.h"
@@ -63,83 +60,11 @@ class WipedBuffer {
   size_t filled_ = 0;
 };
 
-// The worker thread of FileIo::kSecondThread: runs one job at a time, handed over by Start;
-// Wait returns the job's result or throws what it threw.
-class IoWorker {
- public:
-  IoWorker() : thread_([this] { Serve(); }) {}
-
-  ~IoWorker() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
-  IoWorker(const IoWorker&) = delete;
-  IoWorker& operator=(const IoWorker&) = delete;
-
-  void Start(std::function<size_t()> job) {
-    {
-      const std::lock_guard lock(mutex_);
-      job_ = std::move(job);
-      done_ = false;
-    }
-    changed_.notify_all();
-  }
-
-  size_t Wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
-    if (error_)
-      std::rethrow_exception(std::exchange(error_, nullptr));
-    return result_;
-  }
-
- private:
-  void Serve() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return stopping_ || job_; });
-      if (!job_)
-        return;
-      const std::function<size_t()> job = std::exchange(job_, nullptr);
-      lock.unlock();
-      size_t result = 0;
-      std::exception_ptr error;
-      try {
-        result = job();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      result_ = result;
-      error_ = error;
-      done_ = true;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<size_t()> job_;
-  size_t result_ = 0;
-  std::exception_ptr error_;
-  bool done_ = true;
-  bool stopping_ = false;
-  std::thread thread_;  // last: it starts once the rest is ready
-};
-
 }  // namespace
 
 PassPhraseDigest::PassPhraseDigest(const HashClass& key_hash, std::string_view pass_phrase)
     : bytes_(static_cast<size_t>(key_hash.hash_size) / 8), bits_(key_hash.hash_size) {
-  const std::unique_ptr<Hash> hasher = key_hash.create();
-  hasher->Init();
-  hasher->UpdateText(pass_phrase);
-  hasher->Final(bytes_.data());
+  detail::DigestPassPhrase(key_hash, pass_phrase, bytes_.data());
 }
 
 PassPhraseDigest::~PassPhraseDigest() { detail::SecureWipe(bytes_.data(), bytes_.size(), 0xFF); }
@@ -230,7 +155,7 @@ uint64_t PassPhraseCipher::TransformFile(bool encrypt, ByteReader& in, ByteWrite
   WipedBuffer second(size);
   WipedBuffer* current = &first;
   WipedBuffer* other = &second;
-  IoWorker worker;  // after the buffers: it is gone before they are
+  detail::Worker worker;  // after the buffers: it is gone before they are
   size_t to_write = 0;
   for (;;) {
     const bool more = got == size;

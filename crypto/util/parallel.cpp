@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace varkesh::detail {
@@ -59,6 +60,57 @@ void ParallelFor(size_t count,
   for (std::thread& thread : threads) thread.join();
   if (failure)
     std::rethrow_exception(failure);
+}
+
+Worker::Worker() : thread_([this] { Serve(); }) {}
+
+Worker::~Worker() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void Worker::Start(std::function<size_t()> job) {
+  {
+    const std::lock_guard lock(mutex_);
+    job_ = std::move(job);
+    done_ = false;
+  }
+  changed_.notify_all();
+}
+
+size_t Worker::Wait() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return done_; });
+  if (error_)
+    std::rethrow_exception(std::exchange(error_, nullptr));
+  return result_;
+}
+
+void Worker::Serve() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || job_; });
+    if (!job_)
+      return;
+    const std::function<size_t()> job = std::exchange(job_, nullptr);
+    lock.unlock();
+    size_t result = 0;
+    std::exception_ptr error;
+    try {
+      result = job();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    result_ = result;
+    error_ = error;
+    done_ = true;
+    changed_.notify_all();
+  }
 }
 
 }  // namespace varkesh::detail
