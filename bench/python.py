@@ -6,7 +6,7 @@ other side builds the same bytes from its primitives (checked before timing). SH
 timed against both cryptography and hashlib. The rounds alternate the two sides; time is the thread's CPU time. Prints microseconds per call and ours /
 theirs, the median over the rounds.
 
-    VARKESH_LIBRARY=build/release/lib/libvarkesh.so.1 PYTHONPATH=python \\
+    VARKESH_LIBRARY=build/release/lib/libvarkesh.so.2 PYTHONPATH=python \\
         /usr/bin/python3 bench/python.py [--rounds 7]"""
 import argparse
 import base64

@@ -1,4 +1,4 @@
-"""Builds the wheel. With VARKESH_LIBRARY naming the built libvarkesh.so.1, the wheel carries
+"""Builds the wheel. With VARKESH_LIBRARY naming the built libvarkesh.so.2, the wheel carries
 that library beside the module and is tagged for this platform (varkesh-<version>-py3-none-
 linux_x86_64.whl); without it the wheel is pure Python and uses the system's library."""
 import os
@@ -20,7 +20,7 @@ class BuildWithLibrary(build_py):
     def run(self):
         super().run()
         if library:
-            shutil.copy(library, os.path.join(self.build_lib, "varkesh", "libvarkesh.so.1"))
+            shutil.copy(library, os.path.join(self.build_lib, "varkesh", "libvarkesh.so.2"))
 
 
 commands = {"build_py": BuildWithLibrary}

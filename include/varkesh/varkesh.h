@@ -42,9 +42,9 @@ typedef enum varkesh_status {
   VARKESH_ERROR_MEMORY = -5
 } varkesh_status;
 
-/** The version of the library linked at run time, e.g. "1.1.0". */
+/** The version of the library linked at run time, e.g. "2.0.0". */
 VARKESH_API const char* varkesh_version(void);
-/** The same as numbers (1, 1, 0), for a caller that checks it against VARKESH_VERSION_MAJOR
+/** The same as numbers (2, 0, 0), for a caller that checks it against VARKESH_VERSION_MAJOR
     of the headers it was compiled with (varkesh/version.h); any pointer may be NULL. */
 VARKESH_API void varkesh_version_numbers(int* major, int* minor, int* patch);
 

@@ -38,7 +38,7 @@ __all__ = [
     "from_utf8", "to_utf8", "library_version", "__version__",
 ]
 
-__version__ = "1.1.0"
+__version__ = "2.0.0"
 
 
 class Cipher(enum.IntEnum):

@@ -1,7 +1,7 @@
 """The shared library and the prototypes of the C functions this package calls.
 
 The library is looked for in this order: the file named by ``VARKESH_LIBRARY``, the copy a
-wheel carries beside this module, then the system's (``libvarkesh.so.1`` through the dynamic
+wheel carries beside this module, then the system's (``libvarkesh.so.2`` through the dynamic
 loader's search path)."""
 from __future__ import annotations
 
@@ -11,7 +11,7 @@ import os
 import sys
 from ctypes import POINTER, c_char_p, c_double, c_int, c_size_t, c_void_p
 
-_SONAME = {"win32": "varkesh.dll", "darwin": "libvarkesh.1.dylib"}.get(sys.platform, "libvarkesh.so.1")
+_SONAME = {"win32": "varkesh.dll", "darwin": "libvarkesh.2.dylib"}.get(sys.platform, "libvarkesh.so.2")
 
 
 def _candidates() -> list[str]:

@@ -25,12 +25,12 @@ test -f "$root/usr/share/bash-completion/completions/varkesh"
 test -f "$root/usr/include/varkesh/formats.h"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 test -f "$root/usr/lib/$multiarch/pkgconfig/varkesh.pc"
-test -f "$root/usr/lib/$multiarch/libvarkesh.so.1"
+test -f "$root/usr/lib/$multiarch/libvarkesh.so.2"
 grep -q '^Copyright:' "$root/usr/share/doc/varkesh/copyright"
 # The Python module for the system's python3, on the library beside it.
 test -f "$root/usr/lib/python3/dist-packages/varkesh/__init__.py"
 [[ $python == no-python ]] || (cd "$scratch" && PYTHONPATH=$root/usr/lib/python3/dist-packages \
-  VARKESH_LIBRARY=$root/usr/lib/$multiarch/libvarkesh.so.1 /usr/bin/python3 -c '
+  VARKESH_LIBRARY=$root/usr/lib/$multiarch/libvarkesh.so.2 /usr/bin/python3 -c '
 import varkesh
 assert varkesh.hash_string("a", "md5") == "0CC175B9C0F1B6A831C399E269772661"
 assert varkesh._native.lib._name.startswith(varkesh.__path__[0].split("/usr/")[0])')
